@@ -1,0 +1,56 @@
+// A headless game run driven by code: the automation script runner and the
+// in-process game tests both use it. Time passes only through wait/frames/
+// tap/drag; the clock, random draws and wall clock are simulated, so the same
+// inputs give the same results.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+
+namespace app {
+
+struct RunOptions {
+  int pixelW = 540, pixelH = 960;     // --size
+  std::string platform = "linux";     // --platform
+  std::string dataDir;                // --data-dir; empty = a fresh temporary directory
+  std::string assetsDir;              // --assets; empty = found beside the executable / source tree
+  std::int64_t epoch = 1700000000;    // --epoch
+  bool startGame = true;              // run game::start() and send applicationStart
+};
+
+class Harness {
+ public:
+  explicit Harness(const RunOptions& o = {});
+  ~Harness();
+  qm::Engine& engine() { return *engine_; }
+  const std::string& dataDir() const { return dataDir_; }
+
+  void frames(int n);                       // run n steps
+  void wait(double ms);                     // run steps until ms more game time passed
+  void touch(qm::TouchPhase p, double x, double y, int id = 0);   // delivered next step
+  void tap(double x, double y);             // began, one step, ended, one step
+  void drag(double x1, double y1, double x2, double y2, double ms, int id = 0);
+  void key(const std::string& name, qm::KeyPhase phase);
+  void set(const std::string& key, const nlohmann::json& value);   // putSetting
+  void gotoScene(const std::string& scene, qm::Effect e = qm::Effect::None, double ms = 0);
+  nlohmann::json state();                   // the automation state (clears events)
+  bool screenshot(const std::string& path);
+  bool closeRequested() const;
+
+  // Test helpers: a named object on the stage (current scene + root layer), or null.
+  qm::DisplayObject* object(const std::string& name);
+  // Tap the centre of a named object's on-screen bounds. False if not found.
+  bool tapObject(const std::string& name);
+
+ private:
+  std::unique_ptr<qm::Engine> engine_;
+  std::string dataDir_;
+  bool ownsDataDir_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,166 @@
+// The engine context and the frame loop.
+//
+// One Engine exists per process (Engine::get()). It owns the stage, the
+// subsystems and the simulated clock. Each step (1/60 s) runs, in order:
+//   1. deliver queued input (touch, tap, key);
+//   2. fire due timers (by due time, then creation);
+//   3. advance tweens;
+//   4. run the enter-frame listeners;
+//   5. step physics (when started and not paused), then deliver its
+//      collision-began events;
+//   6. advance sprite animations and particles;
+//   then apply a pending scene change and advance the scene transition.
+// Drawing is separate (Engine::draw), done by the app when a frame is shown.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio.h"
+#include "engine/content.h"
+#include "engine/display.h"
+#include "engine/files.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/tween.h"
+
+struct SDL_Renderer;
+
+namespace qm {
+
+class Renderer;
+
+struct EngineConfig {
+  double contentW = 320, contentH = 480;
+  int pixelW = 320, pixelH = 480;     // output size (window drawable or --size)
+  bool headless = true;
+  std::string platform = "linux";
+  std::string documentsDir;           // required
+  std::string resourceDir;            // required
+  std::int64_t epoch = 1700000000;    // headless wall clock at t = 0 (seconds)
+  std::uint64_t seed = 1;
+  bool silentAudio = true;            // recording back end
+};
+
+// Hooks the game gives the automation harness.
+struct AutomationHooks {
+  std::function<nlohmann::json()> settings;                               // whole table
+  std::function<void(const std::string&, const nlohmann::json&)> putSetting;
+};
+
+class Engine {
+ public:
+  explicit Engine(const EngineConfig& cfg);
+  ~Engine();
+  static Engine& get();        // the live engine; aborts with a message if none
+  static bool exists();
+
+  static constexpr double kStepMs = 1000.0 / 60.0;
+
+  // Simulated clock: ms since start, advanced by exactly kStepMs per step.
+  double now() const { return nowMs_; }
+  std::uint64_t stepCount() const { return steps_; }
+  // Wall-clock whole seconds: real when windowed; epoch + floor(now/1000) headless.
+  std::int64_t osTime() const;
+
+  const ContentArea& content() const { return content_; }
+  // Refit to a new output size (window resized): the content size stays.
+  void resizeOutput(int pixelW, int pixelH);
+
+  Stage& stage() { return stage_; }
+  SceneManager& scenes() { return *scenes_; }
+  Timers& timers() { return timers_; }
+  Tweens& tweens() { return tweens_; }
+  Input& input() { return input_; }
+  Physics& physics() { return physics_; }
+  Audio& audio() { return *audio_; }
+  Particles& particles() { return particles_; }
+  Files& files() { return files_; }
+  Platform& platform() { return platform_; }
+  Random& random() { return random_; }
+  AutomationHooks& hooks() { return hooks_; }
+
+  // Enter-frame listeners, run in order of registration. With an owner the
+  // listener is removed when the owner is removed.
+  ListenerId addEnterFrame(std::function<void()> fn, DisplayObject* owner = nullptr);
+  void removeEnterFrame(ListenerId id);
+
+  // The application-start event (the app sends it once, before the first step).
+  ListenerId addSystemListener(std::function<void(const std::string& type)> fn);
+  void dispatchSystem(const std::string& type);   // "applicationStart", ...
+
+  // Freeze the clock while the app is in the background (window minimised).
+  void setSuspended(bool s);
+  bool suspended() const { return suspended_; }
+
+  void step();                      // one fixed step
+  // Drawing: attach an SDL renderer (window or offscreen software surface).
+  void attachRenderer(SDL_Renderer* r);
+  Renderer* renderer() { return renderer_.get(); }
+  void draw();                      // draw the current frame (no present)
+  // Draw the current frame offscreen and save it as PNG of the output size.
+  bool screenshot(const std::string& path);
+
+  // Texture memory in bytes and the program's heap in bytes (printMemUsage).
+  std::size_t textureBytes() const;
+  static std::size_t heapBytes();
+
+  // Automation: the whole state as one JSON object (see the app's script docs).
+  nlohmann::json state();
+
+ private:
+  EngineConfig cfg_;
+  ContentArea content_;
+  double nowMs_ = 0;
+  std::uint64_t steps_ = 0;
+  bool suspended_ = false;
+  std::int64_t realEpoch_ = 0;
+  Stage stage_;
+  Timers timers_;
+  Tweens tweens_;
+  Input input_;
+  Physics physics_;
+  Particles particles_;
+  Files files_;
+  Platform platform_;
+  Random random_;
+  AutomationHooks hooks_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<Renderer> renderer_;
+  struct FrameListener;
+  std::vector<std::unique_ptr<FrameListener>> frameListeners_;
+  std::vector<std::function<void(const std::string&)>> systemListeners_;
+  ListenerId nextListener_ = 1;
+};
+
+// Shorthands for the game.
+inline Engine& engine() { return Engine::get(); }
+inline double now() { return Engine::get().now(); }
+inline std::int64_t os_time() { return Engine::get().osTime(); }
+inline TimerId after(double ms, std::function<void()> fn, DisplayObject* owner = nullptr) {
+  return Engine::get().timers().after(ms, std::move(fn), owner);
+}
+inline void cancelTimer(TimerId& id) {
+  if (id && Engine::exists()) Engine::get().timers().cancel(id);
+  id = 0;
+}
+inline TweenId tweenTo(DisplayObject* o, const TweenProps& p, double time, double delay = 0,
+                       Easing e = Easing::Linear, std::function<void()> done = {}) {
+  return Engine::get().tweens().to(o, p, time, delay, e, std::move(done));
+}
+inline void cancelTween(TweenId& id) {
+  if (id && Engine::exists()) Engine::get().tweens().cancel(id);
+  id = 0;
+}
+
+}  // namespace qm

@@ -1,0 +1,36 @@
+// Files: the documents directory (writable, per user) and the resource
+// directory (read-only assets).
+#pragma once
+#include <optional>
+#include <string>
+
+namespace qm {
+
+class Files {
+ public:
+  Files(std::string documentsDir, std::string resourceDir);
+  const std::string& documentsDir() const { return docs_; }
+  const std::string& resourceDir() const { return res_; }
+  std::string documentPath(const std::string& name) const;
+  std::string resourcePath(const std::string& name) const;
+  bool resourceExists(const std::string& name) const;
+
+  // Whole file as text; nullopt when it cannot be opened.
+  static std::optional<std::string> readText(const std::string& path);
+  // Atomic: writes "path.tmp", flushes to disk, renames over `path`.
+  // Returns false (and leaves `path` untouched) on any failure.
+  static bool writeTextAtomic(const std::string& path, const std::string& text);
+  static bool exists(const std::string& path);
+  static bool copyFile(const std::string& from, const std::string& to);
+
+  // Default documents dir (SDL_GetPrefPath) and resource dir search:
+  // `res/` next to the executable, then ../share/quillmarch, then the
+  // source tree's res/ (development builds).
+  static std::string defaultDocumentsDir(const std::string& org, const std::string& app);
+  static std::string findResourceDir(const char* argv0);
+
+ private:
+  std::string docs_, res_;
+};
+
+}  // namespace qm

@@ -1,0 +1,90 @@
+// Particle emitters. Particles live in the emitter's group; no physics.
+//
+// Units: positions and sizes in content units; `speed` and `gravity` are
+// content units per step (1/60 s) added to a particle's velocity (speed once
+// at birth along its direction; gravity every step, downward); scaleRate
+// multiplies a particle's scale every step. Directions in degrees, 0 = right,
+// 90 = down (clockwise on screen).
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/random.h"
+
+namespace qm {
+
+struct EmitterSettings {
+  std::string image = "fx/glow.png";   // relative to the resource directory
+  double imageWidth = 128, imageHeight = 128;   // base size of a particle before scale
+  double imageWidthMax = -1, imageHeightMax = -1;   // >0: size random in [w, wMax]
+  double radius = 0;                // particles start within this radius of the point
+  int particlesPerBurst = 1;
+  double interval = 250;            // ms between bursts
+  double startAlpha = 1;            // alpha at birth, before the fade-in
+  double fadeIn = 0, hold = 0, fadeOut = 1000;   // ms; alpha: startAlpha→1 over fadeIn, 1 for hold, →0 over fadeOut
+  double speed = 0, gravity = 0;
+  // Directions: `randomDirections` picks uniformly in [dirMin, dirMax];
+  // otherwise each new particle takes directions[cursor] and the cursor moves
+  // `cursorStep` entries on, wrapping (the cursor persists across bursts).
+  bool randomDirections = true;
+  double dirMin = 0, dirMax = 360;
+  bool wholeDegrees = false;        // random direction rounded to a whole degree
+  std::vector<double> directions;
+  int cursorStep = 1;
+  bool randomRotation = false;      // each particle's rotation random 0..360
+  double scale = 1, scaleRate = 1;
+  std::vector<Color> tints;         // empty = no tint; else one picked at random
+  BlendMode blend = BlendMode::Normal;
+};
+
+// A named preset ("evil", ...); unknown names log and return the defaults.
+EmitterSettings emitterPreset(const std::string& name);
+
+class Emitter {
+ public:
+  Emitter(Group* parent, EmitterSettings s);
+  ~Emitter();
+  EmitterSettings settings;
+  double x = 0, y = 0;              // emitter point, in the parent's coordinates
+  // Releases a burst every `interval` ms until stopped; the first burst
+  // comes one interval after start.
+  void start();
+  void stop();                      // no more bursts; live particles run out
+  void clean();                     // remove every live particle now
+  bool isRunning() const { return running_; }
+  std::size_t liveCount() const;
+  int cursor() const { return cursor_; }
+  void advance(double ms);          // frame loop: bursts, motion, fades
+  Group* group() const;             // where the particles live (null if the parent is gone)
+  void burst();                     // release one burst now
+
+ private:
+  Ref<Group> group_;
+  bool running_ = false;
+  double sinceBurst_ = 0;
+  int cursor_ = 0;
+  struct Particle;
+  std::vector<std::unique_ptr<Particle>> live_;
+};
+
+// Owns the emitters so the frame loop can advance them; destroy() stops,
+// cleans and disposes.
+class Particles {
+ public:
+  Emitter* newEmitter(Group* parent, const EmitterSettings& s);
+  void destroy(Emitter* e);         // safe for nullptr and destroyed emitters
+  bool alive(const Emitter* e) const;
+  void advance(double ms);
+  std::size_t liveParticles() const;
+  void destroyAll();
+  ~Particles();
+
+ private:
+  std::vector<std::unique_ptr<Emitter>> emitters_;
+};
+
+}  // namespace qm

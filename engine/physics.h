@@ -1,0 +1,160 @@
+// Rigid-body physics over Box2D 2.4.
+//
+// 30 content units per metre; gravity 9.8 m/s² downward by default. A body is
+// attached to a display object: its position is the object's (x, y) in its
+// parent (the anchor point, normally the centre) and its angle the object's
+// rotation. Setting x/y/rotation of an object moves its body before the next
+// step; after each step dynamic and kinematic bodies write their position and
+// rotation back. Collision-began events are collected during the step and
+// delivered after it, never from inside Box2D's callbacks; bodies may be
+// added or removed from a collision listener.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+
+class b2Body;
+class b2World;
+class b2MouseJoint;
+
+namespace qm {
+
+enum class BodyType { Static, Dynamic, Kinematic };
+
+struct Filter {
+  int groupIndex = 0;             // same negative group never collide
+  unsigned categoryBits = 0x0001;
+  unsigned maskBits = 0xFFFF;
+};
+
+// One fixture. Shapes in content units relative to the body's origin.
+struct ShapeDef {
+  enum class Type { Box, Circle, Polygon } type = Type::Box;
+  double halfWidth = 0, halfHeight = 0;    // Box
+  double centerX = 0, centerY = 0;         // Box/Circle offset
+  double radius = 0;                       // Circle
+  std::vector<Vec2> vertices;              // Polygon (convex, ≤ 8, clockwise on screen)
+  double density = 1, friction = 0.3, bounce = 0;
+  Filter filter;
+  bool isSensor = false;
+
+  static ShapeDef box(double width, double height, double density = 1, double friction = 0.3,
+                      double bounce = 0);
+  static ShapeDef circle(double radius, double density = 1, double friction = 0.3,
+                         double bounce = 0);
+  static ShapeDef polygon(std::vector<Vec2> vertices, double density = 1, double friction = 0.3,
+                          double bounce = 0);
+  ShapeDef& group(int g) { filter.groupIndex = g; return *this; }
+};
+
+struct BodyDef {
+  BodyType type = BodyType::Dynamic;
+  std::vector<ShapeDef> shapes;   // at least one; empty = box of the object's size
+  std::string name;               // reported in collisions ("player", "coin", ...)
+};
+
+class Body {
+ public:
+  const std::string& name() const { return name_; }
+  DisplayObject* object() const { return obj_; }
+  BodyType type() const { return type_; }
+
+  void setLinearVelocity(double vx, double vy);   // content units per second
+  Vec2 linearVelocity() const;
+  void setAngularVelocity(double degPerSec);
+  double angularVelocity() const;
+  void setGravityScale(double s);
+  double gravityScale() const;
+  void setFixedRotation(bool on);
+  bool isFixedRotation() const;
+  void setAwake(bool on);
+  bool isAwake() const;
+  void setActive(bool on);   // an inactive body takes no part in the simulation
+  bool isActive() const;
+  void applyForce(double fx, double fy);
+  void applyLinearImpulse(double ix, double iy);
+  double mass() const;       // kg
+
+  b2Body* raw() const { return body_; }
+
+ private:
+  friend class Physics;
+  b2Body* body_ = nullptr;
+  DisplayObject* obj_ = nullptr;
+  std::string name_;
+  BodyType type_ = BodyType::Dynamic;
+  double lastX_ = 0, lastY_ = 0, lastRot_ = 0;   // values written back after the last step
+};
+
+// Box2D's mouse joint: pulls a dynamic body's anchor point towards a target.
+class TouchJoint {
+ public:
+  void setTarget(double x, double y);   // content units
+  Vec2 target() const;
+  double maxForce = 0;                  // N; set by Physics from the body's mass
+  b2MouseJoint* raw() const { return joint_; }
+
+ private:
+  friend class Physics;
+  b2MouseJoint* joint_ = nullptr;
+  std::uint64_t ownerId_ = 0;
+};
+
+struct Collision {
+  DisplayObject* object1 = nullptr;
+  DisplayObject* object2 = nullptr;
+  std::string name1, name2;    // body names
+  // Convenience: true when one body is named a and the other b.
+  bool is(const std::string& a, const std::string& b) const {
+    return (name1 == a && name2 == b) || (name1 == b && name2 == a);
+  }
+  // The object whose body is named `n` (object1 first), or nullptr.
+  DisplayObject* objectNamed(const std::string& n) const;
+  // The body name that is not `n` (name2 when both are).
+  const std::string& other(const std::string& n) const { return name1 == n ? name2 : name1; }
+};
+
+class Physics {
+ public:
+  Physics();
+  ~Physics();
+
+  static constexpr double kScale = 30.0;   // content units per metre
+
+  void start();    // creates the world if needed and runs it
+  void pause();    // keeps the world, no steps
+  void stop();     // destroys the world, all bodies and joints
+  bool isStarted() const;
+  bool isRunning() const;   // started and not paused
+  void setGravity(double gx, double gy);   // m/s²
+  Vec2 gravity() const;
+
+  // Attach a body to `obj` (starts the world if needed). Replaces an existing body.
+  Body* addBody(DisplayObject* obj, const BodyDef& def);
+  // Remove the body of `obj`, if it has one. Returns whether one was removed.
+  bool removeBody(DisplayObject* obj);
+
+  // Touch joint on obj's (dynamic) body, anchored at content point (x, y).
+  // Removed with the body or by removeJoint.
+  TouchJoint* newTouchJoint(DisplayObject* obj, double x, double y);
+  void removeJoint(TouchJoint* joint);
+
+  ListenerId addCollisionListener(std::function<void(const Collision&)> fn);
+  void removeCollisionListener(ListenerId id);
+
+  // Frame loop: sync moved objects into bodies, step 1/60 s (velocity 8,
+  // position 3 iterations) when running, write positions back, deliver events.
+  void step(double dtSeconds);
+  std::size_t bodyCount() const;
+  b2World* world() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qm

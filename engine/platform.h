@@ -1,0 +1,45 @@
+// Operating-system services.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace qm {
+
+struct ShareRequest {
+  std::string service;    // "share" on Android, empty elsewhere
+  std::string message, body, subject, text;
+  std::vector<std::string> images;   // resource-relative paths
+  std::vector<std::string> urls;
+};
+
+class Platform {
+ public:
+  // Platform name: "android", "ios", or the desktop's own ("linux", ...).
+  explicit Platform(std::string name, bool headless);
+  const std::string& name() const { return name_; }
+  bool headless() const { return headless_; }
+
+  void requestClose() { closeRequested_ = true; }   // the app ends after this step
+  bool closeRequested() const { return closeRequested_; }
+
+  // The share pop-up. Desktop: copies the text and the link to the
+  // clipboard and says so in a message box. Headless: only recorded.
+  void showShare(const ShareRequest& r);
+  const std::vector<ShareRequest>& shares() const { return shares_; }
+
+  // Phone-only services; no-ops on the desktop.
+  void setStatusBarHidden(bool) {}
+  void setImmersiveSticky() {}
+  void deferSystemGestures(bool) {}
+  void setMultitouch(bool on) { multitouch_ = on; }
+  bool multitouch() const { return multitouch_; }
+
+ private:
+  std::string name_;
+  bool headless_;
+  bool closeRequested_ = false;
+  bool multitouch_ = false;
+  std::vector<ShareRequest> shares_;
+};
+
+}  // namespace qm

@@ -1,0 +1,28 @@
+// Start-up configuration: the content-area rule, the frame rate and the
+// configuration values (the maker's web address, the store's achievement ids).
+#pragma once
+#include <string>
+
+namespace game {
+
+struct ContentSize {
+  int W = 320, H = 480;
+};
+// Content area for a screen of pixelW x pixelH physical pixels (portrait):
+// r = h / w; W = 320 when r > 1.5 else ceil(480 / r); H = 480 when r < 1.5
+// else ceil(320 r). Computed exactly (no floating-point drift at r = 1.5).
+ContentSize content_area_for(int pixelW, int pixelH);
+
+inline constexpr int kFrameRate = 60;
+
+// Configuration values, read once from "config.json" in the resource
+// directory when present, else the built-in defaults.
+struct Config {
+  std::string url = "https://quillmarch.example";     // the maker's web address
+  std::string achievement_qlm001, achievement_qlm002, achievement_qlm003,
+      achievement_qlm004, achievement_other;        // store ids (Android)
+};
+const Config& config();
+void load_config(const std::string& resourceDir);
+
+}  // namespace game

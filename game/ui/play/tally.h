@@ -1,0 +1,28 @@
+// The exit tally of both play screens, in the root layer: carrying_text,
+// world_bonus_text, points_text, divider, total_value, gfx_total, gfx_shade.
+#pragma once
+#include <functional>
+
+#include "engine/display.h"
+#include "game/ui/play/counts.h"
+
+namespace play {
+
+class Tally {
+ public:
+  void create();                // all transparent, in the root layer
+  // Runs the tally: draws `hero` into the door at (doorX, doorY + 5), adds
+  // counts.sum() * world to `total` (stored at once, with the counts), and
+  // calls `done` when the carrying text has gone (2750 ms).
+  void run(const Counts& counts, int world, qm::DisplayObject* hero, double doorX, double doorY,
+           std::function<void()> done);
+  void hide();                  // total backer, shade, texts, total value transparent
+  void destroy();
+  bool exists() const;
+
+ private:
+  struct Objects;
+  std::shared_ptr<Objects> o_;
+};
+
+}  // namespace play

@@ -1,0 +1,24 @@
+// Music and sound effects. Every start reads `muted` afresh.
+#pragma once
+
+namespace sfx {   // the theme, owned by start-up
+void load();             // load "sfx/theme.mp3" (start-up)
+void play_bg_music();
+void stop_bg_music();
+}  // namespace sfx
+
+namespace sfx_mgr {
+void load();             // loads the 20 files once; also on first use of any operation
+void start_wind();   void stop_wind();
+void start_jungle(); void stop_jungle();
+void start_desert(); void stop_desert();
+void start_crows();  void stop_crows();
+void start_lava();   void stop_lava();
+void start_cave();   void stop_cave();
+void touch(); void release(); void fireball(); void coin(); void creak(); void trumpet();
+void gate(); void key(); void crunch(); void squish(); void ding(); void die();
+void skrell(); void harp();
+// The world ambience pair for a world 1..5 (wind, jungle, desert, crows, lava).
+void start_world(int world);
+void stop_world(int world);
+}  // namespace sfx_mgr
