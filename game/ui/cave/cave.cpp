@@ -356,8 +356,8 @@ void CaveScene::onMenu() {
     go();
     return;
   }
-  qm::tweenTo(button, TP().xScale(0.7).yScale(0.7), 150, 0, qm::Easing::Linear, [button, go] {
-    qm::tweenTo(button, TP().xScale(0.75).yScale(0.75), 150, 0, qm::Easing::Linear, go);
+  qm::tweenTo(button, play::Props().xScale(0.7).yScale(0.7), 150, 0, qm::Easing::Linear, [button, go] {
+    qm::tweenTo(button, play::Props().xScale(0.75).yScale(0.75), 150, 0, qm::Easing::Linear, go);
   });
 }
 

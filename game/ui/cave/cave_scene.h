@@ -25,6 +25,7 @@
 #include "game/ui/play/counts.h"
 #include "game/ui/play/death_popup.h"
 #include "game/ui/play/hud.h"
+#include "game/ui/play/props.h"
 #include "game/ui/play/tally.h"
 
 namespace cave {
@@ -65,19 +66,6 @@ struct Skeleton {
   double speed = 2;
   double bottomTurn = 0, topTurn = 0;   // content y
   SkeletonState state = SkeletonState::Empty;
-};
-
-// Tween end values, built field by field: TP().x(1).alpha(0).
-struct TP {
-  qm::TweenProps p;
-  TP& x(double v) { p.x = v; return *this; }
-  TP& y(double v) { p.y = v; return *this; }
-  TP& xScale(double v) { p.xScale = v; return *this; }
-  TP& yScale(double v) { p.yScale = v; return *this; }
-  TP& scale(double sx, double sy) { p.xScale = sx; p.yScale = sy; return *this; }
-  TP& rotation(double v) { p.rotation = v; return *this; }
-  TP& alpha(double v) { p.alpha = v; return *this; }
-  operator const qm::TweenProps&() const { return p; }  // NOLINT: implicit by design
 };
 
 // Cave geometry, as fractions of W and H.

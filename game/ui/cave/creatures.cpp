@@ -298,7 +298,7 @@ void CaveScene::slugTick() {
     s->xScale = 0.01 * f;
     s->yScale = 0.01;
     s->alpha = 0;
-    slugTween_ = qm::tweenTo(s, TP().xScale(0.3 * f).yScale(0.3).alpha(1), 250, 1000, qm::Easing::Linear,
+    slugTween_ = qm::tweenTo(s, play::Props().xScale(0.3 * f).yScale(0.3).alpha(1), 250, 1000, qm::Easing::Linear,
                              [this, s] {
                                slugTween_ = 0;
                                slugState_ = SlugState::TheChase;
@@ -321,7 +321,7 @@ void CaveScene::slugTick() {
     s->xScale = 0.3 * f;
     s->yScale = 0.3;
     s->alpha = 1;
-    slugTween_ = qm::tweenTo(s, TP().xScale(0.01 * f).yScale(0.01).alpha(0), 250, 0, qm::Easing::Linear,
+    slugTween_ = qm::tweenTo(s, play::Props().xScale(0.01 * f).yScale(0.01).alpha(0), 250, 0, qm::Easing::Linear,
                              [this] {
                                slugTween_ = 0;
                                slugState_ = SlugState::InTheGround;
@@ -428,7 +428,7 @@ void CaveScene::launcherTick() {
 
   // 7, 8. Flight; harmless 100 ms after landing; fireball 1 stays in sight
   // 550 ms after landing, fireball 2 150 ms.
-  fb.flight = qm::tweenTo(o, TP().x(tx).y(ty), kFlightMs, 0, qm::Easing::Linear, [this, i] {
+  fb.flight = qm::tweenTo(o, play::Props().x(tx).y(ty), kFlightMs, 0, qm::Easing::Linear, [this, i] {
     Fireball& f = fbs_[i];
     f.flight = 0;
     qm::Sprite* obj = f.obj;

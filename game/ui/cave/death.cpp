@@ -33,8 +33,8 @@ void CaveScene::die(const char* killer) {
   // The fall: over 100 ms, then a 500 ms fade after 200 ms, then the popup.
   sfx_mgr::die();
   const bool left = hero_->xScale < 0;
-  qm::tweenTo(hero_, TP().y(hero_->y + hero_->width() / 8).rotation(left ? 90.0 : -90.0), 100);
-  qm::tweenTo(hero_, TP().alpha(0), 500, 200, qm::Easing::Linear, [this] {
+  qm::tweenTo(hero_, play::Props().y(hero_->y + hero_->width() / 8).rotation(left ? 90.0 : -90.0), 100);
+  qm::tweenTo(hero_, play::Props().alpha(0), 500, 200, qm::Easing::Linear, [this] {
     popup_.open([this] { screenTouchOn_ = true; });
   });
 
@@ -94,7 +94,7 @@ void CaveScene::retry() {
     dead_ = false;
     popup_.close();
     hero_->alpha = 0;
-    qm::tweenTo(hero_, TP().alpha(1), 100, 100);
+    qm::tweenTo(hero_, play::Props().alpha(1), 100, 100);
   });
   // 6.
   waiting_ = true;

@@ -169,7 +169,7 @@ void CaveScene::completeLevel() {
   removeJoint("there is still a physics object that could be cleaned up");
   // 2. Into the door.
   const double sx = direction_ == Facing::Left ? -0.1 : 0.1;
-  qm::tweenTo(hero_, TP().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
+  qm::tweenTo(hero_, play::Props().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
   // 3. Progress (stores die_cnt_on_this_screen 0, on_deck, level, badge).
   progress::advance_after_cave(level_);
   // 4, 5. The tally, then the bridge of the next level.
