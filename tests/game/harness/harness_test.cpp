@@ -2,6 +2,7 @@
 // live engine (no game started unless a test asks for it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -260,7 +261,8 @@ TEST(ScriptRunner, StreamAnswersEachStateAsItArrives) {
   std::istringstream in("frames 2\nstate\nbad line here\nstate\n");
   std::ostringstream out, err;
   EXPECT_EQ(app::runScriptStream(h, in, out, err), 2);
-  EXPECT_EQ(std::count(out.str().begin(), out.str().end(), '\n'), 1);
+  const std::string printed = out.str();
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
   EXPECT_NE(err.str().find("script line 3"), std::string::npos) << err.str();
 }
 

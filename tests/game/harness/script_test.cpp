@@ -177,7 +177,9 @@ TEST(Options, CommandLines) {
     app::AppOptions o;
     std::string err;
     EXPECT_EQ(app::parseOptions(c.args, o, err), c.ok) << err;
-    if (!c.ok) EXPECT_NE(err.find(c.mention), std::string::npos) << "error was: " << err;
+    if (!c.ok) {
+      EXPECT_NE(err.find(c.mention), std::string::npos) << "error was: " << err;
+    }
   }
 }
 
