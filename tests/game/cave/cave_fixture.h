@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -28,7 +29,7 @@ class CaveRun {
   // Enters the cave of `level` with the given settings already stored, and
   // runs until the first item has been placed (700 ms).
   explicit CaveRun(int level, const nlohmann::json& settings = nlohmann::json::object(),
-                   std::int64_t epoch = 1700000000) {
+                   double settleMs = 700, std::int64_t epoch = 1700000000) {
     app::RunOptions o;
     o.epoch = epoch;
     h = std::make_unique<app::Harness>(o);
@@ -38,7 +39,7 @@ class CaveRun {
     h->gotoScene("cave");
     h->frames(1);
     qm::takeEvents();
-    h->wait(700);
+    h->wait(settleMs);
   }
 
   cave::CaveScene& scene() {
@@ -99,6 +100,9 @@ class CaveRun {
     return done();
   }
   // Collect the item on the floor; false if none appears or it is not taken.
+  // The hero waits on the safe row under the ceiling (above the floor
+  // creatures' reach) until no creature named in `avoid` is near the item's
+  // column, then dives for it and comes back up.
   bool collectCurrentItem() {
     cave::CaveScene& s = scene();
     const int before = s.pickupCounter();
@@ -106,9 +110,34 @@ class CaveRun {
     const cave::Item* it = currentItem();
     if (!it) return false;
     const double x = it->originX, y = it->originY;
-    slideTo(fingerX, 0.72 * H(), 6, 0);
-    slideTo(x, 0.72 * H(), 6, 0);
-    return chase([x, y] { return qm::Vec2{x, y}; }, [&] { return s.pickupCounter() > before; }, 400);
+    const double safeY = safeRowY(x);
+    slideTo(fingerX, safeY, 6, 0);
+    slideTo(x, safeY, 6, 0);
+    for (int i = 0; i < 600 && !columnClear(x); ++i) moveFinger(x, safeY);
+    const bool ok =
+        chase([x, y] { return qm::Vec2{x, y}; }, [&] { return s.pickupCounter() > before || s.dead(); }, 400) &&
+        !s.dead();
+    if (ok) slideTo(fingerX, safeY, 8, 0);
+    return ok;
+  }
+  // A row under the ceiling at x, clear of the rocks above it and out of
+  // the floor creatures' reach.
+  double safeRowY(double x) {
+    const double y = cave::apply_ceiling(scene().mirrored() ? W() - x : x, 0.52 * H(), W(), H());
+    return y + 2;
+  }
+  // No creature to avoid within reach of the column at x for the next dive.
+  bool columnClear(double x) {
+    for (const std::string& name : avoid) {
+      qm::DisplayObject* o = obj(name);
+      if (!o || !o->isVisible) continue;
+      const double dx = o->x - x;
+      double& prev = lastSeen[name];
+      const double vx = o->x - prev;
+      prev = o->x;
+      if (std::fabs(dx) < 200 && !(std::fabs(dx) > 60 && dx * vx > 0)) return false;
+    }
+    return true;
   }
   const cave::Item* currentItem() {
     cave::CaveScene& s = scene();
@@ -119,6 +148,25 @@ class CaveRun {
     return nullptr;
   }
   bool dead() { return scene().dead(); }
+  // Every item up to the key, then into the open exit door. False when the
+  // hero dies or an item is not taken on the way.
+  bool finishLevel() {
+    cave::CaveScene& s = scene();
+    if (s.waiting()) grab();
+    while (s.pickupCounter() < s.pickupTarget()) {
+      if (!collectCurrentItem() || s.dead()) return false;
+    }
+    h->wait(50);
+    return enterExitDoor();
+  }
+  bool enterExitDoor() {
+    cave::CaveScene& s = scene();
+    auto* door = obj("gfx_door_1");
+    slideTo(fingerX, 0.57 * H() + 2, 6, 0);
+    slideTo(door->x, 0.57 * H() + 2, 6, 0);
+    return chase([door] { return qm::Vec2{door->x, door->y}; }, [&] { return s.finished() || s.dead(); }, 200) &&
+           s.finished();
+  }
   // Touch the popup once it has grown, and let the retry finish.
   void retryAfterDeath() {
     h->wait(1000);
@@ -139,6 +187,8 @@ class CaveRun {
 
   std::unique_ptr<app::Harness> h;
   double fingerX = 0, fingerY = 0;
+  std::vector<std::string> avoid = {"gfx_spider", "gfx_knight_1"};
+  std::map<std::string, double> lastSeen;
 };
 
 }  // namespace cave_test
