@@ -10,7 +10,7 @@ namespace {
 TEST(Splash, HandsOverToTheMenuAfterThreeSecondsWithTheThemeUnlessMuted) {
   for (bool muted : {false, true}) {
     SCOPED_TRACE(muted ? "muted" : "sound on");
-    Run r({{"muted", muted}});
+    Game r({{"muted", muted}});
     r->wait(2900);
     EXPECT_EQ(scene(*r), "splash");
     EXPECT_TRUE(r->engine().scenes().isLoaded("menu")) << "the menu is loaded ahead";
@@ -26,7 +26,7 @@ TEST(Splash, HandsOverToTheMenuAfterThreeSecondsWithTheThemeUnlessMuted) {
 }
 
 TEST(Menu, FirstShowTakesOverTheSplashPictureAndRaisesThePanel) {
-  Run r;
+  Game r;
   r->wait(3000 - 100);
   std::vector<std::pair<std::string, qm::Box>> before;
   for (const char* n : {"archer", "skeleton", "fireball", "title_art_top", "title_art_bottom", "tagline"}) {
@@ -65,7 +65,7 @@ TEST(Menu, WorldIndicatorFollowsTheHighestLevel) {
   for (Case c : {Case{1, 0, 1}, {7, 0, 1}, {8, 1, 2}, {14, 1, 2}, {15, 2, 3}, {22, 3, 4},
                  {28, 3, 4}, {29, 4, 5}, {35, 4, 5}, {36, 5, 5}, {80, 5, 5}, {0, 0, 1}}) {
     SCOPED_TRACE("level " + std::to_string(c.level));
-    Run r({{"level", c.level}});
+    Game r({{"level", c.level}});
     r.to_menu();
     for (int i = 1; i <= 5; ++i) {
       const bool gold = i <= c.gold;
@@ -86,7 +86,7 @@ TEST(Menu, ScoreIsCappedAndEmptyBelowOne) {
   for (Case c : {Case{0, ""}, {-4, ""}, {1, "1"}, {4250, "4250"}, {99999999, "99999999"},
                  {100000000, "99999999"}, {7000000000LL, "99999999"}}) {
     SCOPED_TRACE(c.total);
-    Run r({{"total", c.total}});
+    Game r({{"total", c.total}});
     r.to_menu();
     auto* score = dynamic_cast<qm::Text*>(r->object("score"));
     ASSERT_NE(score, nullptr);
@@ -95,7 +95,7 @@ TEST(Menu, ScoreIsCappedAndEmptyBelowOne) {
 }
 
 TEST(Menu, MuteAndUnmuteStoreTheSwitchAndDriveTheTheme) {
-  Run r;
+  Game r;
   r.to_menu();
   EXPECT_TRUE(shown(*r, "mute_button"));
   EXPECT_FALSE(shown(*r, "muted_button"));
@@ -120,7 +120,7 @@ TEST(Menu, MuteAndUnmuteStoreTheSwitchAndDriveTheTheme) {
 
 TEST(Menu, ExitButtonOnlyOnAndroid) {
   {
-    Run r;
+    Game r;
     r.to_menu();
     EXPECT_FALSE(shown(*r, "exit_button"));
     qm::Box b = r->object("exit_button")->contentBounds();
@@ -130,7 +130,7 @@ TEST(Menu, ExitButtonOnlyOnAndroid) {
     EXPECT_EQ(analytics({"menu", "tapped", "exit"}), 0);
   }
   {
-    Run r({}, "android");
+    Game r({}, "android");
     r.to_menu();
     EXPECT_TRUE(shown(*r, "exit_button"));
     r->tapObject("exit_button");
@@ -142,7 +142,7 @@ TEST(Menu, ExitButtonOnlyOnAndroid) {
 }
 
 TEST(Menu, ShareAwardsItsBadgeAtTheTapAndOpensTheSheetAfterThePress) {
-  Run r;
+  Game r;
   r.to_menu();
   clear_events();
   r->tapObject("share_button");
@@ -157,7 +157,7 @@ TEST(Menu, ShareAwardsItsBadgeAtTheTapAndOpensTheSheetAfterThePress) {
 }
 
 TEST(Menu, LogsInOnceAfterAppearing) {
-  Run r;
+  Game r;
   r->wait(kSplashMs);
   clear_events();
   r->wait(150);
@@ -165,7 +165,7 @@ TEST(Menu, LogsInOnceAfterAppearing) {
 }
 
 TEST(Menu, ReturnsSlideThePanelBackFromWhereItLeft) {
-  Run r;
+  Game r;
   r.to_picker();
   qm::DisplayObject* panel = nullptr;
   // Picker -> close -> menu: the panel drops in from above.
@@ -196,7 +196,7 @@ TEST(Menu, ReturnsSlideThePanelBackFromWhereItLeft) {
 }
 
 TEST(Menu, PlayAndInfoIgnoreTapsOnceUsed) {
-  Run r;
+  Game r;
   r.to_menu();
   clear_events();
   r->tapObject("play_button");

@@ -55,15 +55,16 @@ inline int setting_int(const std::string& key) { return settings_mgr::getInt(key
 
 // A game run, started as the player starts it, with settings stored before
 // the first screen reads them.
-struct Run {
+struct Game {
   std::unique_ptr<app::Harness> h;
-  explicit Run(const nlohmann::json& settings = nlohmann::json::object(),
-               const std::string& platform = "linux") {
+  using Settings = std::vector<std::pair<std::string, nlohmann::json>>;
+  explicit Game(const Settings& settings = {}, const std::string& platform = "linux") {
     app::RunOptions o;
     o.platform = platform;
     h = std::make_unique<app::Harness>(o);
-    for (auto it = settings.begin(); it != settings.end(); ++it) h->set(it.key(), it.value());
+    for (const auto& [k, v] : settings) h->set(k, v);
   }
+  Game(const Game&) = delete;
   app::Harness& operator*() { return *h; }
   app::Harness* operator->() { return h.get(); }
 
