@@ -43,12 +43,12 @@ TEST(Info, LogoFlipsOncePerAcceptedTap) {
     r->wait(200);
     EXPECT_DOUBLE_EQ(logo->xScale, -face);
     EXPECT_EQ(badges("qlm001"), 1);
-    EXPECT_EQ(sounds("skrell"), muted ? 0 : 1);
+    EXPECT_SOUNDS(*r, "skrell", muted ? 0 : 1);
     r->tapObject("makers_logo");
     r->wait(200);
     EXPECT_DOUBLE_EQ(logo->xScale, face);
     EXPECT_EQ(badges("qlm001"), 2);
-    EXPECT_EQ(sounds("skrell"), muted ? 0 : 2);
+    EXPECT_SOUNDS(*r, "skrell", muted ? 0 : 2);
   }
 }
 
@@ -93,10 +93,10 @@ TEST(Hooray, RestartsProgressKeepsTheScoreAndPlaysTheHarpOnce) {
   EXPECT_EQ(settings_mgr::getLong("total", 0), 7777);
   EXPECT_EQ(analytics({"hooray", "scene", "show"}), 1);
   r->wait(100);
-  EXPECT_EQ(sounds("harp"), 1);
+  EXPECT_SOUNDS(*r, "harp", 1);
   r->wait(2000);
-  EXPECT_EQ(sounds("harp"), 1);
-  EXPECT_EQ(sounds("play_bg_music"), 0) << "the completion screen is silent but for the harp";
+  EXPECT_SOUNDS(*r, "harp", 1);
+  EXPECT_SOUNDS(*r, "play_bg_music", 0);
 }
 
 TEST(Hooray, ButtonLeadsToThePickerOnceWithTheTheme) {
@@ -109,7 +109,7 @@ TEST(Hooray, ButtonLeadsToThePickerOnceWithTheTheme) {
   EXPECT_EQ(badges("qlm005"), 1);
   EXPECT_EQ(analytics({"hooray", "tapped", "hooray"}), 1);
   r->wait(155 + 250 + 20);
-  EXPECT_EQ(sounds("play_bg_music"), 1);
+  EXPECT_SOUNDS(*r, "play_bg_music", 1);
   r->wait(800);
   ASSERT_EQ(scene(*r), "picker");
   EXPECT_EQ(badges("qlm005"), 1);

@@ -2,6 +2,8 @@
 // buttons, entrances and returns, discards.
 #include "menus_fixture.h"
 
+#include <filesystem>
+
 #include "game/util/progress.h"
 
 namespace menus_test {
@@ -14,14 +16,14 @@ TEST(Splash, HandsOverToTheMenuAfterThreeSecondsWithTheThemeUnlessMuted) {
     r->wait(2900);
     EXPECT_EQ(scene(*r), "splash");
     EXPECT_TRUE(r->engine().scenes().isLoaded("menu")) << "the menu is loaded ahead";
-    EXPECT_EQ(sounds("play_bg_music"), 0);
+    EXPECT_SOUNDS(*r, "play_bg_music", 0);
     r->wait(200);
     EXPECT_EQ(scene(*r), "menu");
-    EXPECT_EQ(sounds("play_bg_music"), muted ? 0 : 1);
+    EXPECT_SOUNDS(*r, "play_bg_music", muted ? 0 : 1);
     EXPECT_EQ(analytics({"splash", "scene", "show"}), 1);
     r->wait(6000);
     EXPECT_EQ(scene(*r), "menu") << "the splash hands over once";
-    EXPECT_EQ(sounds("play_bg_music"), muted ? 0 : 1);
+    EXPECT_SOUNDS(*r, "play_bg_music", muted ? 0 : 1);
   }
 }
 
@@ -108,14 +110,39 @@ TEST(Menu, MuteAndUnmuteStoreTheSwitchAndDriveTheTheme) {
   EXPECT_FALSE(shown(*r, "mute_button"));
   EXPECT_TRUE(shown(*r, "muted_button"));
   EXPECT_EQ(analytics({"menu", "tapped", "mute"}), 1);
-  EXPECT_EQ(sounds("play_bg_music"), 0);
+  EXPECT_SOUNDS(*r, "play_bg_music", 0);
 
   r->tapObject("muted_button");
   r->wait(300);
   EXPECT_EQ(settings_mgr::getBool("muted", true), false);
   EXPECT_TRUE(shown(*r, "mute_button"));
-  EXPECT_EQ(sounds("play_bg_music"), 1) << "unmuting starts the theme again";
+  EXPECT_SOUNDS(*r, "play_bg_music", 1);
   EXPECT_EQ(analytics({"menu", "tapped", "mute"}), 2);
+}
+
+TEST(Menu, MuteSurvivesARestart) {
+  const std::string dir = ::testing::TempDir() + "menus_mute_restart";
+  std::filesystem::remove_all(dir);
+  {
+    app::RunOptions o;
+    o.dataDir = dir;
+    app::Harness h(o);
+    h.wait(kSplashMs + kEntranceMs);
+    ASSERT_TRUE(h.tapObject("mute_button"));
+    h.wait(300);
+    ASSERT_TRUE(shown(h, "muted_button"));
+  }
+  {
+    app::RunOptions o;
+    o.dataDir = dir;
+    app::Harness h(o);
+    clear_events();
+    h.wait(kSplashMs + kEntranceMs);
+    EXPECT_TRUE(shown(h, "muted_button")) << "the second run opens muted";
+    EXPECT_FALSE(shown(h, "mute_button"));
+    EXPECT_SOUNDS(h, "play_bg_music", 0);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Menu, ExitButtonOnlyOnAndroid) {
