@@ -203,7 +203,9 @@ TEST(SettingsKill, KilledWriterNeverLeavesAnUnparsableFile) {
     const json j = json::parse(*read_file(file), nullptr, false);
     ASSERT_TRUE(j.is_object()) << "round " << round << ": " << *read_file(file);
     ASSERT_TRUE(j.contains("padding_0")) << "round " << round;
-    if (j.contains("total")) EXPECT_TRUE(j["total"].is_number_integer());
+    if (j.contains("total")) {
+      EXPECT_TRUE(j["total"].is_number_integer());
+    }
   }
   EXPECT_GT(killedMidRun, 0);
   qm::setConsoleEcho(true);
