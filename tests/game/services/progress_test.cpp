@@ -159,11 +159,11 @@ TEST_F(ProgressTest, LeavingAPlayScreen) {
     EXPECT_TRUE(progress::from_game());
     EXPECT_EQ(qm::takeEvents().sounds,
               c.music ? std::vector<std::string>{"play_bg_music"} : std::vector<std::string>{});
-    steps(1);
-    EXPECT_EQ(eng().scenes().currentName(), c.target);
-    // The menu button changes no progress and keeps what is carried.
+    // Leaving changes no progress and keeps what is carried (the picker clears it).
     EXPECT_EQ(stored("on_deck"), c.onDeck);
     EXPECT_EQ(stored("coins"), 3);
+    steps(1);
+    EXPECT_EQ(eng().scenes().currentName(), c.target);
   }
 }
 

@@ -154,7 +154,9 @@ TEST_F(SettingsTest, FailedRewriteLeavesTheOldFileAndKeepsTheTableInMemory) {
   EXPECT_EQ(getSetting("level", 1), json(10));
   EXPECT_EQ(getSetting("total", 0), json(99));
   EXPECT_EQ(read_file(settingsPath()), before);   // untouched, still parsable
-  EXPECT_EQ(qm::takeEvents().console.size(), 1u) << "one line for the failing writes";
+  const auto lines = qm::takeEvents().console;
+  ASSERT_EQ(lines.size(), 4u) << "one line for each of the four failed writes";
+  for (const auto& l : lines) EXPECT_NE(l.find("settings.json"), std::string::npos) << l;
   // Once writing works again the whole table reaches the file.
   fs::remove(docs_.path() / "settings.json.tmp");
   getSetting("level", 1);
@@ -169,7 +171,7 @@ TEST_F(SettingsTest, MissingDocumentsDirectoryOnlyCostsTheFile) {
   putSetting("coins", 4);
   EXPECT_EQ(getSetting("coins", 0), json(4));
   EXPECT_EQ(settings_mgr::getInt("level", 1), 1);
-  EXPECT_EQ(qm::takeEvents().console.size(), 1u);
+  EXPECT_EQ(qm::takeEvents().console.size(), 3u) << "one line for each failed write";
   EXPECT_FALSE(fs::exists(gone));
 }
 
