@@ -16,6 +16,12 @@
 
 namespace bridge_test {
 
+// Sounds register as started only when their files exist.
+inline bool haveAssets() {
+  std::error_code ec;
+  return std::filesystem::exists(std::string(QM_SOURCE_RES) + "/sfx/die.mp3", ec);
+}
+
 inline std::string assetsDir() {
   std::error_code ec;
   if (std::filesystem::is_directory(QM_SOURCE_RES, ec)) return QM_SOURCE_RES;
@@ -83,8 +89,17 @@ struct BridgeRun {
     fingerX = x;
     fingerY = y;
     h.touch(qm::TouchPhase::Moved, x, y);
-    h.frames(1);
+    frames(1);
   }
+  // Steps, watching the trap door shut.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      const bool open = scene().physicsBodyWasRemoved;
+      h.frames(1);
+      if (open && !scene().physicsBodyWasRemoved) trapClosedAt = h.engine().now();
+    }
+  }
+  double trapClosedAt = -1e9;
 
   // Something deadly lies or falls close ahead of the hero.
   bool dangerAhead(double dir) {
@@ -106,10 +121,21 @@ struct BridgeRun {
     }
     for (int i = 0; i < s.numOinkers; ++i)
       if (near(s.oinkers[i].gfx.get(), 60, 40)) return true;
+    auto low = [&](qm::DisplayObject* o) { return o && std::fabs(o->y - hero().y) < 45; };
     for (int i = 0; i < s.numBugs; ++i)
-      if (near(s.bugs[i].gfx.get(), 50, 30)) return true;
+      if (low(s.bugs[i].gfx.get()) && near(s.bugs[i].gfx.get(), 50, 30)) return true;
+    if (s.trapActive) {
+      auto* g = s.ground[2].get();
+      const double left = g->x - 0.5 * g->width(), right = g->x + 0.5 * g->width();
+      const double edge = dir > 0 ? left : right;
+      const double d = (edge - hx) * dir;
+      const bool onIt = hx > left - 12 && hx < right + 12;
+      const bool safe = !s.physicsBodyWasRemoved && h.engine().now() - trapClosedAt < 500;
+      if ((d > 0 && d < 30) && !safe) return true;
+      (void)onIt;
+    }
     for (int i = 0; i < s.numEagles; ++i)
-      if (near(s.eagles[i].gfx.get(), 60, 40)) return true;
+      if (low(s.eagles[i].gfx.get()) && near(s.eagles[i].gfx.get(), 60, 40)) return true;
     return false;
   }
 
@@ -119,7 +145,7 @@ struct BridgeRun {
     if (!held) grab();
     for (int i = 0; i < maxSteps; ++i) {
       auto& s = scene();
-      if (s.dead || s.finished || s.leaving) return !s.dead;
+      if (s.dead || s.finished || s.leaving || s.chestTakenFlag) return !s.dead;
       const double hx = hero().x;
       if (std::fabs(hx - x) < 2) return true;
       const double dir = x > hx ? 1 : -1;
