@@ -210,6 +210,7 @@ struct Physics::Impl {
   b2Body* ground = nullptr;   // anchor for touch joints
   bool paused = false;
   b2Vec2 gravity{0.0f, 9.8f};
+  Vec2 gravityAsSet{0, 9.8};
   std::vector<std::unique_ptr<Body>> bodies;            // in order of creation
   std::unordered_map<std::uint64_t, Body*> bySerial;   // live bodies
   std::vector<std::unique_ptr<TouchJoint>> joints;
@@ -295,7 +296,7 @@ void Physics::stop() {
   m.bodies.clear();
   m.bySerial.clear();
   m.pending.clear();
-  m.delivering.clear();
+  m.delivering.clear();   // a delivery in progress ends here
   m.world.reset();   // frees every Box2D body and joint
   m.ground = nullptr;
   m.paused = false;
@@ -306,10 +307,15 @@ bool Physics::isRunning() const { return impl_->world && !impl_->paused; }
 
 void Physics::setGravity(double gx, double gy) {
   impl_->gravity = b2Vec2(static_cast<float>(gx), static_cast<float>(gy));
-  if (impl_->world) impl_->world->SetGravity(impl_->gravity);
+  impl_->gravityAsSet = {gx, gy};
+  if (!impl_->world) return;
+  impl_->world->SetGravity(impl_->gravity);
+  // Resting bodies are asleep and would not notice the change.
+  for (auto& b : impl_->bodies)
+    if (b->type_ == BodyType::Dynamic) b->body_->SetAwake(true);
 }
 
-Vec2 Physics::gravity() const { return {impl_->gravity.x, impl_->gravity.y}; }
+Vec2 Physics::gravity() const { return impl_->gravityAsSet; }
 
 Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
   if (!obj) {
@@ -518,7 +524,8 @@ void Physics::step(double dtSeconds) {
   std::swap(m.pending, m.delivering);
   m.inDelivery = true;
   const std::size_t nListeners = m.listeners.size();
-  for (const PendingContact& pc : m.delivering) {
+  for (std::size_t ei = 0; ei < m.delivering.size(); ++ei) {
+    const PendingContact pc = m.delivering[ei];
     for (std::size_t li = 0; li < nListeners && li < m.listeners.size(); ++li) {
       auto ia = m.bySerial.find(pc.a);
       auto ib = m.bySerial.find(pc.b);
