@@ -25,7 +25,6 @@ struct Store {
   std::optional<nlohmann::json> table;   // absent until the first access
   std::string loadedFrom;                // documents dir the table belongs to
   std::string dirOverride;               // set_documents_dir()
-  bool writeFailing = false;             // the last write failed (already logged)
 };
 
 Store& store() {
@@ -88,7 +87,6 @@ void load_settings() {
   const std::string dir = documents_dir();
   const std::string path = settings_path(dir);
   s.loadedFrom = dir;
-  s.writeFailing = false;
   s.table = nlohmann::json::object();
   std::optional<std::string> text = qm::Files::readText(path);
   if (!text) return;   // first start: an empty table, nothing written yet
@@ -107,13 +105,11 @@ void save_settings() {
   Store& s = store();
   nlohmann::json& t = ensure_loaded();
   const std::string path = settings_path(s.loadedFrom);
-  if (qm::Files::writeTextAtomic(path, t.dump())) {
-    s.writeFailing = false;
-    return;
-  }
-  if (!s.writeFailing)
+  const std::size_t linesBefore = qm::events().console.size();
+  if (qm::Files::writeTextAtomic(path, t.dump())) return;
+  // One line per failed write: the file layer's own, or ours if it said nothing.
+  if (qm::events().console.size() == linesBefore)
     qm::log("settings", "could not write " + path + "; settings are kept in memory only");
-  s.writeFailing = true;
 }
 
 nlohmann::json getSetting(const std::string& key, const nlohmann::json& def) {
@@ -163,7 +159,6 @@ void unload_for_tests() {
   Store& s = store();
   s.table.reset();
   s.loadedFrom.clear();
-  s.writeFailing = false;
 }
 
 void set_documents_dir(const std::string& dir) {
