@@ -1,5 +1,6 @@
 // The engine context: construction, teardown, the fixed step and drawing.
 #include "engine/engine.h"
+#include "engine/text.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -67,6 +68,7 @@ Engine::~Engine() {
   tweens_.cancelEverything();
   renderer_.reset();
   releaseOffscreen();
+  closeFonts();   // the font cache outlives no engine (fonts hold SDL memory)
   setRemovalHook(nullptr);
   g_engine = nullptr;
 }
