@@ -20,6 +20,7 @@ struct RunOptions {
   std::string dataDir;                // --data-dir; empty = a fresh temporary directory
   std::string assetsDir;              // --assets; empty = found beside the executable / source tree
   std::int64_t epoch = 1700000000;    // --epoch
+  std::uint64_t seed = 1;             // --seed: the run's random generator
   bool startGame = true;              // run game::start() and send applicationStart
 };
 
@@ -46,6 +47,8 @@ class Harness {
   qm::DisplayObject* object(const std::string& name);
   // Tap the centre of a named object's on-screen bounds. False if not found.
   bool tapObject(const std::string& name);
+  // The named object's automation entry (as in state()["objects"]), or null.
+  nlohmann::json objectState(const std::string& name);
 
  private:
   std::unique_ptr<qm::Engine> engine_;

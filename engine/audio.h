@@ -11,7 +11,7 @@ namespace qm {
 using SoundId = int;   // 0 = failed to load
 
 struct AudioRecord {
-  enum class What { Play, Stop, Rewind, StopAll, Volume } what;
+  enum class What { Play, Stop, Rewind, StopAll, Volume, Load, Pause, Resume } what;
   SoundId sound = 0;
   int channel = -1;
   int loops = 0;        // -1 endless
@@ -21,9 +21,18 @@ struct AudioRecord {
 
 class Audio {
  public:
+  static constexpr int kChannels = 32;          // mixing channels 0..31
+  static constexpr int kMusicChannel = 1000;    // the music track's pseudo channel
+
   virtual ~Audio() = default;
   // Paths relative to the resource directory. A missing or unreadable file
   // logs one line and returns 0; playing 0 does nothing and returns -1.
+  // Loading the same path twice gives the same id.
+  //
+  // loadMusic: the one long track that streams from its file (the theme);
+  // it plays on kMusicChannel, one music track at a time. Streams and
+  // sounds play on the mixing channels and may overlap freely.
+  virtual SoundId loadMusic(const std::string& path) = 0;
   virtual SoundId loadStream(const std::string& path) = 0;
   virtual SoundId loadSound(const std::string& path) = 0;
   // Play: loops -1 = endless, 0 = once. channel -1 = any free channel.
@@ -39,10 +48,17 @@ class Audio {
   virtual void resumeAll() = 0;
   // Recording back end only; empty for SDL_mixer.
   virtual const std::vector<AudioRecord>& records() const;
+  virtual void clearRecords() {}
+  virtual bool isSilent() const { return false; }
 };
 
 // Opens SDL_mixer; falls back to the silent back end (logged) when no audio
 // device can be opened.
+//
+// The silent back end checks that files exist (so a missing file behaves as
+// with SDL_mixer) and keeps channels as SDL_mixer would, except that it
+// knows no lengths: a sound played once is over at once (its channel is
+// free again), an endless one holds its channel until stopped.
 std::unique_ptr<Audio> makeMixerAudio(const std::string& resourceDir);
 std::unique_ptr<Audio> makeSilentAudio(const std::string& resourceDir);
 

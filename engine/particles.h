@@ -43,11 +43,18 @@ struct EmitterSettings {
 
 // A named preset ("evil", ...); unknown names log and return the defaults.
 EmitterSettings emitterPreset(const std::string& name);
+// Adds or replaces a preset.
+void registerPreset(const std::string& name, const EmitterSettings& s);
 
+// The emitter makes its own group at the front of `parent`; particles are
+// plain Images in it. Random draws come from the engine's Random when an
+// engine exists (deterministic runs), else from the emitter's own.
 class Emitter {
  public:
   Emitter(Group* parent, EmitterSettings s);
   ~Emitter();
+  Emitter(const Emitter&) = delete;
+  Emitter& operator=(const Emitter&) = delete;
   EmitterSettings settings;
   double x = 0, y = 0;              // emitter point, in the parent's coordinates
   // Releases a burst every `interval` ms until stopped; the first burst
@@ -63,12 +70,20 @@ class Emitter {
   void burst();                     // release one burst now
 
  private:
+  struct Particle {
+    Ref<Image> image;
+    double vx = 0, vy = 0;   // content units per step
+    double age = 0;          // ms
+    double scale = 1;
+  };
+  Random& rng();
+  void spawn();
   Ref<Group> group_;
   bool running_ = false;
   double sinceBurst_ = 0;
   int cursor_ = 0;
-  struct Particle;
-  std::vector<std::unique_ptr<Particle>> live_;
+  Random ownRandom_;
+  std::vector<Particle> live_;
 };
 
 // Owns the emitters so the frame loop can advance them; destroy() stops,

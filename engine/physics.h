@@ -54,12 +54,17 @@ struct BodyDef {
   BodyType type = BodyType::Dynamic;
   std::vector<ShapeDef> shapes;   // at least one; empty = box of the object's size
   std::string name;               // reported in collisions ("player", "coin", ...)
+  double gravityScale = 1;
+  bool fixedRotation = false;
+  bool isBullet = false;          // continuous collision against dynamic bodies
+  double linearDamping = 0, angularDamping = 0;
 };
 
 class Body {
  public:
   const std::string& name() const { return name_; }
-  DisplayObject* object() const { return obj_; }
+  // The display object the body belongs to; nullptr once it has been removed.
+  DisplayObject* object() const;
   BodyType type() const { return type_; }
 
   void setLinearVelocity(double vx, double vy);   // content units per second
@@ -74,8 +79,8 @@ class Body {
   bool isAwake() const;
   void setActive(bool on);   // an inactive body takes no part in the simulation
   bool isActive() const;
-  void applyForce(double fx, double fy);
-  void applyLinearImpulse(double ix, double iy);
+  void applyForce(double fx, double fy);          // N, at the centre of mass
+  void applyLinearImpulse(double ix, double iy);  // N·s, at the centre of mass
   double mass() const;       // kg
 
   b2Body* raw() const { return body_; }
@@ -84,23 +89,35 @@ class Body {
   friend class Physics;
   b2Body* body_ = nullptr;
   DisplayObject* obj_ = nullptr;
+  std::uint64_t objId_ = 0;      // the object's id, to tell whether it still exists
+  std::uint64_t serial_ = 0;     // unique per body for the run (collision bookkeeping)
   std::string name_;
   BodyType type_ = BodyType::Dynamic;
   double lastX_ = 0, lastY_ = 0, lastRot_ = 0;   // values written back after the last step
 };
 
 // Box2D's mouse joint: pulls a dynamic body's anchor point towards a target.
+// Defaults: max force 1000 x the body's mass (N), frequency 5 Hz, damping
+// ratio 0.7.
 class TouchJoint {
  public:
   void setTarget(double x, double y);   // content units
   Vec2 target() const;
-  double maxForce = 0;                  // N; set by Physics from the body's mass
+  void setMaxForce(double newtons);
+  double maxForce() const;
+  void setFrequency(double hz);         // spring stiffness of the pull
+  double frequency() const { return frequency_; }
+  void setDampingRatio(double r);       // 0 = springy, 1 = critically damped
+  double dampingRatio() const { return damping_; }
+  DisplayObject* object() const;        // the dragged object, nullptr once removed
   b2MouseJoint* raw() const { return joint_; }
 
  private:
   friend class Physics;
+  void applySpring();
   b2MouseJoint* joint_ = nullptr;
   std::uint64_t ownerId_ = 0;
+  double frequency_ = 5, damping_ = 0.7;
 };
 
 struct Collision {
@@ -149,6 +166,7 @@ class Physics {
   // position 3 iterations) when running, write positions back, deliver events.
   void step(double dtSeconds);
   std::size_t bodyCount() const;
+  std::size_t jointCount() const;
   b2World* world() const;
 
   struct Impl;

@@ -61,7 +61,9 @@ class ImageSheet {
 
 // A sprite: shows one entry of its current sequence. A new sprite shows
 // entry 1 of the first sequence and is paused. Its size is the untrimmed
-// frame size.
+// size of the frame shown. Each entry shows for time / entries ms; a
+// Bounce loop runs 1..N..1. A finite sequence rests where its last loop
+// ends (entry N forward, entry 1 bounce); play() then starts it over.
 class Sprite : public DisplayObject {
  public:
   Sprite(std::shared_ptr<ImageSheet> sheet, std::vector<Sequence> sequences);
@@ -71,7 +73,10 @@ class Sprite : public DisplayObject {
   void setFrame(int entry);    // show entry (1-based) at once; keeps playing if playing
   int frame() const { return entry_; }         // current entry, 1-based
   int sheetFrame() const;                      // frame number shown
+  const ResolvedFrame& currentFrame() const;   // what the renderer draws
   bool isPlaying() const { return playing_; }
+  // True once a finite sequence has run all its loops (until played or set again).
+  bool isFinished() const { return finished_; }
   const Sequence& sequence() const { return seqs_[seq_]; }
   const ImageSheet& sheet() const { return *sheet_; }
   double width() const override;
@@ -80,6 +85,8 @@ class Sprite : public DisplayObject {
   void advance(double ms);
 
  private:
+  double entryMs() const;      // how long one entry shows
+  int periodEntries() const;   // entry periods in one loop
   std::shared_ptr<ImageSheet> sheet_;
   std::vector<Sequence> seqs_;
   std::size_t seq_ = 0;
@@ -87,6 +94,7 @@ class Sprite : public DisplayObject {
   bool playing_ = false;
   double elapsed_ = 0;     // ms since the current loop began
   int loopsDone_ = 0;
+  bool finished_ = false;
 };
 
 // Frame loop: advance every sprite in the tree under `root` by `ms`.

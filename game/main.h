@@ -19,4 +19,9 @@ bool printMemUsage();
 // the key handler and the application-start handler (which opens "splash").
 void start();
 
+// Forget the service state of an earlier run in this process: the settings
+// table (reloaded on next use), the theme and sound slots, the login flags.
+// start() does this first; tests with a bare engine call it themselves.
+void reset_services();
+
 }  // namespace game

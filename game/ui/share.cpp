@@ -1,11 +1,164 @@
-// Placeholder scene "share": an empty screen until the real one is built.
+// The info screen: the game's name and version, the credits and the maker's
+// logo, with a back button to the main menu.
+#include <array>
+
 #include "engine/engine.h"
+#include "game/main.h"
+#include "game/ui/menu_kit.h"
 #include "game/ui/screens.h"
+#include "game/util/services.h"
+#include "game/util/sfx_mgr.h"
 
 namespace game {
+namespace {
+
+using qm::Easing;
+using qm::ScenePhase;
+
+constexpr double kPanelInMs = 750;
+constexpr double kPanelOutMs = 250;
+constexpr double kFlipMs = 150;
+
+// The credits: each role with the works credited for it. Everything in the
+// game was made by the project itself from its own sources, with free
+// software, fonts and a soundfont (licences in the resource directory).
+struct Credit {
+  const char* role;
+  std::array<const char*, 3> names;   // unused slots empty
+};
+constexpr std::array<Credit, 3> kCredits{{
+    {"Design & code", {"Quillmarch", "", ""}},
+    {"Art & music", {"Quillmarch", "", ""}},
+    {"Made with", {"SDL2 & Box2D", "DejaVu fonts", "FluidR3 GM"}},
+}};
+
+class Info : public qm::Scene {
+ public:
+  void create() override {
+    auto& v = view();
+    menu_kit::background(v);
+    panel_ = v.make<qm::Group>();
+    panel_->name = "panel";
+    build(*panel_);
+  }
+
+  void show(ScenePhase phase) override {
+    if (phase == ScenePhase::Will) {
+      ANAL::log("info", "scene", "show");
+      panel_->x = _W;
+      panel_->y = 0;
+      return;
+    }
+    qm::TweenProps in;
+    in.x = 0;
+    qm::tweenTo(panel_, in, kPanelInMs, 0, Easing::InOutBack);
+    back_tapped_ = false;
+    logo_tapped_ = false;
+    armed_ = true;
+  }
+
+  void hide(ScenePhase phase) override {
+    if (phase == ScenePhase::Will) armed_ = false;
+  }
+
+  nlohmann::json flags() const override {
+    return {{"armed", armed_}, {"back_tapped", back_tapped_}, {"logo_tapped", logo_tapped_}};
+  }
+
+ private:
+  void build(qm::Group& p) {
+    const double W = _W, H = _H;
+    menu_kit::stretched(p, "gfx/menu_bg.png", 0.5 * W, yMin + (yMax - yMin) / 2, 0.75 * W,
+                        yMax - yMin, "panel_backing");
+    const double seam = yMin + 0.11 * H;
+    menu_kit::heading(p, "gfx/about_top.png", "gfx/about_bottom.png", 0.5 * W, seam, 0.42 * W,
+                      "heading_top", "heading_bottom");
+
+    back_ = menu_kit::picture(p, "gfx/arrow.png", 0.215 * W, seam, 0.2 * W, "back_button");
+    back_->xScale = -0.5;   // points left
+    back_->yScale = 0.5;
+    back_->onTap = [this](const qm::TapEvent&) { return on_back(); };
+
+    logo_ = menu_kit::picture(p, "gfx/chicken.png", 0.785 * W, seam, 0.13 * W, "makers_logo");
+    logo_->onTap = [this](const qm::TapEvent&) { return on_logo(); };
+
+    auto* version = p.make<qm::Text>("Quillmarch (v)" + VERSION, qm::Text::systemFont(), 18,
+                                     qm::TextAlign::Center);
+    version->x = 0.5 * W;
+    version->y = yMin + 0.22 * H;
+    version->name = "version_line";
+
+    // Roles right-aligned on one vertical line, names left-aligned beside it;
+    // the last role's further names stand below its first.
+    const double line = 0.43 * W, gap = 0.02 * W, step = 0.048 * H;
+    double y = yMin + 0.32 * H;
+    int row = 0;
+    for (const Credit& c : kCredits) {
+      auto* role = p.make<qm::Text>(c.role, qm::Text::systemFontBold(), 12, qm::TextAlign::Right);
+      role->anchorX = 1;
+      role->x = line - gap / 2;
+      role->y = y;
+      role->name = "credit_role_" + std::to_string(row + 1);
+      int n = 0;
+      for (const char* name : c.names) {
+        if (!*name) continue;
+        auto* t = p.make<qm::Text>(name, qm::Text::systemFont(), 16, qm::TextAlign::Left);
+        t->anchorX = 0;
+        t->x = line + gap / 2;
+        t->y = y;
+        t->name = "credit_name_" + std::to_string(row + 1) + "_" + std::to_string(++n);
+        y += step;
+      }
+      ++row;
+    }
+
+    const double flagY = yMin + 0.4 * H;
+    auto* fl = menu_kit::picture(p, "gfx/flag.png", 0.1 * W, flagY, 0.1 * W, "flag_left");
+    auto* fr = menu_kit::picture(p, "gfx/flag.png", 0.9 * W, flagY, 0.1 * W, "flag_right");
+    fl->tint = fr->tint = qm::Color::rgb255(255, 0, 0);
+    fr->xScale = -1;
+
+    menu_kit::picture(p, "gfx/chicken_script.png", 0.5 * W, yMax - 0.17 * H, 0.56 * W,
+                      "makers_lettering");
+  }
+
+  bool on_back() {
+    if (!armed_ || back_tapped_) return true;
+    back_tapped_ = true;   // stays set: this visit is over
+    menu_kit::press(back_, -0.4, 0.4, -0.5, 0.5, 75, 80, [this] {
+      auto& sm = qm::engine().scenes();
+      sm.loadScene("menu");
+      sm.setVar("from_share", true);
+      qm::TweenProps out;
+      out.x = _W;
+      qm::tweenTo(panel_, out, kPanelOutMs, 0, Easing::OutQuad);
+      qm::after(kPanelOutMs, [] { qm::engine().scenes().gotoScene("menu", qm::Effect::None); },
+                &view());
+    });
+    return true;
+  }
+
+  bool on_logo() {
+    if (!armed_ || logo_tapped_) return true;
+    logo_tapped_ = true;
+    sfx_mgr::skrell();
+    qm::TweenProps flip;
+    flip.xScale = -logo_->xScale;
+    qm::tweenTo(logo_, flip, kFlipMs, 0, Easing::Linear, [this] { logo_tapped_ = false; });
+    GN::unlock_badge("qlm001");
+    return true;
+  }
+
+  qm::Group* panel_ = nullptr;
+  qm::Image* back_ = nullptr;
+  qm::Image* logo_ = nullptr;
+  bool armed_ = false, back_tapped_ = false, logo_tapped_ = false;
+};
+
+}  // namespace
 
 void register_share() {
-  qm::engine().scenes().registerScene("share", [] { return std::make_unique<qm::Scene>(); });
+  qm::engine().scenes().registerScene("share", [] { return std::make_unique<Info>(); });
 }
 
 }  // namespace game

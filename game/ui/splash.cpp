@@ -1,11 +1,50 @@
-// Placeholder scene "splash": an empty screen until the real one is built.
+// The splash screen: the title picture for three seconds, then the main
+// menu (which opens on the same picture) with the theme starting.
 #include "engine/engine.h"
+#include "game/ui/menu_kit.h"
 #include "game/ui/screens.h"
+#include "game/util/services.h"
+#include "game/util/sfx_mgr.h"
 
 namespace game {
+namespace {
+
+constexpr double kHoldMs = 3000;   // from the splash having come in to the menu
+
+class Splash : public qm::Scene {
+ public:
+  void create() override {
+    menu_kit::background(view());
+    menu_kit::title_art(view());
+  }
+
+  void show(qm::ScenePhase phase) override {
+    if (phase == qm::ScenePhase::Will) {
+      ANAL::log("splash", "scene", "show");
+      qm::engine().scenes().loadScene("menu");
+      return;
+    }
+    // Only one hand-over per process, even if the splash were shown again.
+    if (handed_over_ || timer_) return;
+    timer_ = qm::after(kHoldMs, [this] {
+      timer_ = 0;
+      handed_over_ = true;
+      qm::engine().scenes().gotoScene("menu", qm::Effect::None);
+      sfx::play_bg_music();
+    }, &view());
+  }
+
+  nlohmann::json flags() const override { return {{"handed_over", handed_over_}}; }
+
+ private:
+  qm::TimerId timer_ = 0;
+  bool handed_over_ = false;
+};
+
+}  // namespace
 
 void register_splash() {
-  qm::engine().scenes().registerScene("splash", [] { return std::make_unique<qm::Scene>(); });
+  qm::engine().scenes().registerScene("splash", [] { return std::make_unique<Splash>(); });
 }
 
 }  // namespace game

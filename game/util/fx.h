@@ -12,6 +12,12 @@ void flutter_apples(int n);
 // The bridge's ambient emitter (preset "evil", the world's three colours,
 // scale 0.1) in `parent`, idle. Destroy with qm::engine().particles().destroy().
 qm::Emitter* make_ambient(qm::Group* parent, int world);
+// The ambient emitter's point for this frame: y = 0.9 H, x = 0.2 W + r 0.65 W
+// (0.15 W + r 0.65 W on mirrored levels), r uniform in [0, 1) from the run's
+// random generator.
+void place_ambient(qm::Emitter* e, bool mirrored);
+// The three tint colours of the ambient specks of a world 1..5.
+std::vector<qm::Color> ambient_colours(int world);
 qm::Group* group();      // the fx group in the root layer (created on first use)
 qm::Emitter* emitter(const char* kind);   // "coins", "gems", ... (tests)
 }  // namespace fx

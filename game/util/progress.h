@@ -1,11 +1,14 @@
 // Level numbering and the progress operations the screens call.
 #pragma once
+#include <string>
+
 #include "engine/types.h"
 
 namespace progress {
 int world_of(int level);      // 1..5 by the chained tests n <= 7, 14, 21, 28, 35 (36 -> 5)
 int stage_of(int level);      // level - 7 (world - 1)
 bool is_mirrored(int level);  // even levels run right to left
+bool is_chest_level(int level);      // stage 7: a bridge-only level ending at a chest
 qm::Color world_colour(int world);   // 1 purple, 2 red, 3 blue, 4 white, 5 green
 
 // Picker: stores on_deck = 7 (page - 1) + stage and returns it.
@@ -18,4 +21,22 @@ int advance_after_chest(int n);
 void enter_picker();
 // Completion screen: level = 1, on_deck = 1.
 void restart_game();
+
+// Leaving a play screen (menu button, or the end of a world). The screen
+// stops its own play, pulses its menu button and hides its heads-up display;
+// this sets from_game, cross-fades (750 ms) to the target and restarts the
+// theme unless the target is the completion screen. `bridge`: the completion
+// screen is the target when on_deck is 36 (the cave always goes to the
+// picker). Returns the target scene's name.
+std::string leave_play_screen(bool bridge);
+// The target leave_play_screen() would choose, without leaving.
+std::string leave_target(bool bridge);
+
+// The scene variables (in memory, on the scene manager; unset reads false).
+bool from_game();
+void set_from_game(bool v);
+bool from_share();
+void set_from_share(bool v);
+bool first_run_complete();
+void set_first_run_complete(bool v);
 }  // namespace progress

@@ -1,6 +1,7 @@
 // Game network facade, share sheet and analytics hook.
 #pragma once
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,19 @@ void show_leaderboards();
 void show_badges();
 void set_score(long long total);
 void unlock_badge(const std::string& id);
-void reset_for_tests();   // both login flags false
+void reset_for_tests();   // both login flags false, no calls recorded
+
+// The store identifier a badge is reported under: on Android the configured
+// achievement id ("qlm001".."qlm004" each their own, every other id the
+// "other" one); elsewhere the badge id itself.
+std::string badge_identifier(const std::string& id);
+// Where a connected game-network service reports the end of a login attempt:
+// success sets the logged-in flag, and either way the attempt is over.
+void login_result(bool success);
+bool login_attempted();   // the login-attempt flag
+// The points where a connected service would have been called, in order
+// ("login", "leaderboards", "badges", "score <n>", "badge <identifier>").
+const std::vector<std::string>& service_calls();
 }  // namespace GN
 
 namespace ANAL {

@@ -26,5 +26,9 @@ void save_settings();
 nlohmann::json table();
 // Forget the in-memory table so the next access loads the file again (tests).
 void unload_for_tests();
+// Keep settings.json in `dir` instead of the engine's documents directory
+// (empty: back to the engine's). Forgets the table. For tools and tests that
+// run without an engine.
+void set_documents_dir(const std::string& dir);
 
 }  // namespace settings_mgr

@@ -5,6 +5,8 @@ namespace sfx {   // the theme, owned by start-up
 void load();             // load "sfx/theme.mp3" (start-up)
 void play_bg_music();
 void stop_bg_music();
+int bg_sfx_channel();    // channel the theme was last started on; -1 before the first start
+void reset();            // forget the theme and its channel (start-up, tests)
 }  // namespace sfx
 
 namespace sfx_mgr {
@@ -21,4 +23,8 @@ void skrell(); void harp();
 // The world ambience pair for a world 1..5 (wind, jungle, desert, crows, lava).
 void start_world(int world);
 void stop_world(int world);
+
+int ambient_channel();   // the shared slot of the five world ambiences; -1 when empty
+int cave_channel();      // the cave-loop slot; -1 when empty
+void reset();            // forget the loaded files and empty both slots (start-up, tests)
 }  // namespace sfx_mgr

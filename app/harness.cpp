@@ -1,0 +1,166 @@
+#include "app/harness.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/log.h"
+#include "engine/state.h"
+#include "game/config.h"
+#include "game/main.h"
+#include "game/util/services.h"
+#include "game/util/settings_mgr.h"
+
+namespace app {
+
+namespace {
+
+std::string makeTempDir() {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string templ = (base / "quillmarch-XXXXXX").string();
+  if (!mkdtemp(templ.data()))
+    throw std::runtime_error("cannot create a temporary data directory in " + base.string());
+  return templ;
+}
+
+std::string executablePath() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  buf[n] = '\0';
+  return buf;
+}
+
+}  // namespace
+
+Harness::Harness(const RunOptions& o) {
+  if (o.pixelW <= 0 || o.pixelH <= 0) throw std::invalid_argument("the pixel size must be positive");
+  if (o.dataDir.empty()) {
+    dataDir_ = makeTempDir();
+    ownsDataDir_ = true;
+  } else {
+    dataDir_ = o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) throw std::runtime_error("cannot create the data directory " + dataDir_ + ": " + ec.message());
+  }
+  std::string res = o.assetsDir;
+  if (res.empty()) {
+    std::string exe = executablePath();
+    res = qm::Files::findResourceDir(exe.empty() ? nullptr : exe.c_str());
+  }
+  if (res.empty()) throw std::runtime_error("cannot find the game's assets (res/); give --assets DIR");
+
+  const game::ContentSize cs = game::content_area_for(o.pixelW, o.pixelH);
+  qm::EngineConfig cfg;
+  cfg.contentW = cs.W;
+  cfg.contentH = cs.H;
+  cfg.pixelW = o.pixelW;
+  cfg.pixelH = o.pixelH;
+  cfg.headless = true;
+  cfg.platform = o.platform;
+  cfg.documentsDir = dataDir_;
+  cfg.resourceDir = res;
+  cfg.epoch = o.epoch;
+  cfg.seed = o.seed;
+  cfg.silentAudio = true;
+
+  // A previous run in this process may have left game-wide state behind.
+  qm::takeEvents();
+  settings_mgr::unload_for_tests();
+  GN::reset_for_tests();
+
+  engine_ = std::make_unique<qm::Engine>(cfg);
+  if (o.startGame) {
+    game::start();
+    engine_->dispatchSystem("applicationStart");
+  }
+}
+
+Harness::~Harness() {
+  engine_.reset();
+  settings_mgr::unload_for_tests();
+  if (ownsDataDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+}
+
+void Harness::frames(int n) {
+  for (int i = 0; i < n; ++i) engine_->step();
+}
+
+void Harness::wait(double ms) {
+  if (!(ms > 0)) return;
+  const double target = engine_->now() + ms - 1e-6;
+  while (engine_->now() < target) engine_->step();
+}
+
+void Harness::touch(qm::TouchPhase p, double x, double y, int id) {
+  engine_->input().queueTouch(p, x, y, id);
+}
+
+void Harness::tap(double x, double y) {
+  touch(qm::TouchPhase::Began, x, y, 0);
+  frames(1);
+  touch(qm::TouchPhase::Ended, x, y, 0);
+  frames(1);
+}
+
+void Harness::drag(double x1, double y1, double x2, double y2, double ms, int id) {
+  // One moved event per step along the line; the last lands on (x2, y2).
+  int n = static_cast<int>(ms / qm::Engine::kStepMs + 0.5);
+  if (n < 1) n = 1;
+  touch(qm::TouchPhase::Began, x1, y1, id);
+  frames(1);
+  for (int i = 1; i <= n; ++i) {
+    const double f = static_cast<double>(i) / n;
+    touch(qm::TouchPhase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f, id);
+    frames(1);
+  }
+  touch(qm::TouchPhase::Ended, x2, y2, id);
+  frames(1);
+}
+
+void Harness::key(const std::string& name, qm::KeyPhase phase) {
+  engine_->input().queueKey(name, phase);
+}
+
+void Harness::set(const std::string& key, const nlohmann::json& value) {
+  if (engine_->hooks().putSetting) engine_->hooks().putSetting(key, value);
+}
+
+void Harness::gotoScene(const std::string& scene, qm::Effect e, double ms) {
+  engine_->scenes().gotoScene(scene, e, ms);
+}
+
+nlohmann::json Harness::state() { return engine_->state(); }
+
+bool Harness::screenshot(const std::string& path) { return engine_->screenshot(path); }
+
+bool Harness::closeRequested() const { return engine_->platform().closeRequested(); }
+
+qm::DisplayObject* Harness::object(const std::string& name) {
+  return qm::findNamedObject(*engine_, name);
+}
+
+nlohmann::json Harness::objectState(const std::string& name) {
+  qm::DisplayObject* o = object(name);
+  return o ? qm::objectState(*o) : nlohmann::json(nullptr);
+}
+
+bool Harness::tapObject(const std::string& name) {
+  qm::DisplayObject* o = object(name);
+  if (!o) return false;
+  const qm::Box b = o->contentBounds();
+  tap((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+// quillmarch: the game in a window, or headless from an automation script.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/harness.h"
+#include "app/options.h"
+#include "app/script.h"
+#include "app/window.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::AppOptions o;
+  std::string error;
+  if (!app::parseOptions(args, o, error)) {
+    std::fprintf(stderr, "quillmarch: %s\nTry 'quillmarch --help'.\n", error.c_str());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(app::usage().c_str(), stdout);
+    return 0;
+  }
+  if (!o.headless) return app::runWindow(o, argv[0]);
+
+  std::vector<std::string> lines;
+  const bool streaming = o.script == "-";
+  if (!streaming) {
+    std::ifstream in(o.script);
+    if (!in) {
+      std::fprintf(stderr, "quillmarch: cannot read the script %s\n", o.script.c_str());
+      return 2;
+    }
+    std::vector<app::Command> cmds;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    int errLine = 0;
+    if (!app::parseScript(lines, cmds, errLine, error)) {   // fail before running anything
+      app::reportScriptError(std::cerr, errLine, error);
+      return 2;
+    }
+  }
+  try {
+    app::Harness h(o.run);
+    return streaming ? app::runScriptStream(h, std::cin, std::cout, std::cerr)
+                     : app::runScriptLines(h, lines, std::cout, std::cerr);
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "quillmarch: %s\n", ex.what());
+    return 1;
+  }
+}

@@ -1,0 +1,27 @@
+// The command line of the quillmarch executable.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/harness.h"
+
+namespace app {
+
+struct AppOptions {
+  RunOptions run;            // size, platform, data dir, assets, epoch, seed
+  bool headless = false;     // --headless (implied by --script)
+  bool sizeGiven = false;    // --size was given (windowed: the window's size)
+  bool fullscreen = false;   // --fullscreen
+  std::string script;        // --script FILE, "-" = standard input
+  std::string record;        // --record FILE (windowed)
+  bool help = false;         // --help
+};
+
+// Parses argv[1..]. False with `error` set (one line) for a bad command line.
+bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+// "WxH" with both sides whole numbers in 1..16384.
+bool parseSize(const std::string& s, int& w, int& h);
+// The --help text.
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// Writes a windowed session's input as an automation script, so the session
+// can be replayed headless. Input is stamped with the step count at which it
+// was queued: the script runs that many steps ("frames N") before queueing
+// the same event, so it is delivered at the same step as it was live.
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "engine/input.h"
+
+namespace app {
+
+class Recorder {
+ public:
+  // Opens `path` and writes the header (size, epoch and seed for the replay).
+  // False (and nothing recorded) when the file cannot be written.
+  bool open(const std::string& path, int pixelW, int pixelH, std::int64_t epoch,
+            std::uint64_t seed);
+  bool isOpen() const { return out_.is_open(); }
+  // Record a touch / key queued when `steps` steps had run.
+  void touch(std::uint64_t steps, qm::TouchPhase p, double x, double y, int id);
+  void key(std::uint64_t steps, const std::string& scriptKeyName, qm::KeyPhase p);
+  // Final lines: the remaining steps and a state query. Closes the file.
+  void close(std::uint64_t steps);
+
+  // A number written so that reading it back gives the same double.
+  static std::string number(double v);
+  // The script's name for an engine key name ("volumeUp" -> "volumeup").
+  static std::string scriptKeyName(const std::string& engineName);
+
+ private:
+  void advanceTo(std::uint64_t steps);
+  std::ofstream out_;
+  std::uint64_t steps_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,304 @@
+// The windowed loop.
+//
+// Steps run at 60 per second of real time through an accumulator: a faster
+// display still gets 60 steps a second, and after a stall at most
+// kMaxCatchUp steps run before the loop lets the lost time go. Drawing
+// happens once per shown frame. While the window is minimised or loses the
+// focus the engine is suspended (clock frozen, audio paused), as a phone
+// does for an app in the background.
+//
+// Input: the left mouse button is finger 0; SDL's mouse events synthesised
+// from touches and touches synthesised from the mouse are dropped so each
+// press arrives once. Touch fingers come in normalised coordinates, are
+// turned into output pixels and then into content units. Escape (and the
+// Android back button) is the back key.
+#include "app/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/recorder.h"
+#include "engine/engine.h"
+#include "game/config.h"
+#include "game/main.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kMaxCatchUp = 4;
+
+struct WindowGame {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<qm::Engine> engine;
+  Recorder recorder;
+  bool mouseDown = false;
+  std::map<SDL_FingerID, int> fingers;   // SDL finger -> game touch id
+  bool minimised = false, focused = true;
+
+  ~WindowGame() {
+    engine.reset();   // before the renderer it draws with
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+  }
+
+  int freeTouchId() const {
+    for (int id = 0;; ++id) {
+      if (id == 0 && mouseDown) continue;
+      bool used = false;
+      for (const auto& [f, t] : fingers) used = used || t == id;
+      if (!used) return id;
+    }
+  }
+
+  void queueTouch(qm::TouchPhase p, double px, double py, int id) {
+    const qm::ContentArea& c = engine->content();
+    const double x = c.toContentX(px), y = c.toContentY(py);
+    engine->input().queueTouch(p, x, y, id);
+    recorder.touch(engine->stepCount(), p, x, y, id);
+  }
+
+  void queueKey(const std::string& name, qm::KeyPhase p) {
+    engine->input().queueKey(name, p);
+    recorder.key(engine->stepCount(), Recorder::scriptKeyName(name), p);
+  }
+
+  // Window coordinates (mouse) -> output pixels (HiDPI aware).
+  void windowToPixels(int wx, int wy, double& px, double& py) const {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &dw, &dh);
+    px = (wx + 0.5) * dw / std::max(ww, 1);
+    py = (wy + 0.5) * dh / std::max(wh, 1);
+  }
+
+  void updateSuspended() {
+    const bool s = minimised || !focused;
+    if (s == engine->suspended()) return;
+    engine->setSuspended(s);
+    if (s)
+      engine->audio().pauseAll();
+    else
+      engine->audio().resumeAll();
+  }
+
+  static std::string keyName(const SDL_Keysym& k) {
+    switch (k.sym) {
+      case SDLK_ESCAPE:
+      case SDLK_AC_BACK:
+        return "back";
+      case SDLK_VOLUMEUP:
+        return "volumeUp";
+      case SDLK_VOLUMEDOWN:
+        return "volumeDown";
+      default:
+        break;
+    }
+    std::string n = SDL_GetKeyName(k.sym);
+    for (char& ch : n) ch = ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return n;
+  }
+
+  // Returns false when the window is closed.
+  bool handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int dw = 0, dh = 0;
+            SDL_GetRendererOutputSize(renderer, &dw, &dh);
+            if (dw > 0 && dh > 0) engine->resizeOutput(dw, dh);
+            break;
+          }
+          case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+          default: break;
+        }
+        updateSuspended();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (!mouseDown) {
+          double px, py;
+          windowToPixels(e.button.x, e.button.y, px, py);
+          mouseDown = true;
+          queueTouch(qm::TouchPhase::Began, px, py, 0);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
+        {
+          double px, py;
+          windowToPixels(e.motion.x, e.motion.y, px, py);
+          queueTouch(qm::TouchPhase::Moved, px, py, 0);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (mouseDown) {
+          double px, py;
+          windowToPixels(e.button.x, e.button.y, px, py);
+          mouseDown = false;
+          queueTouch(qm::TouchPhase::Ended, px, py, 0);
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        const qm::ContentArea& c = engine->content();
+        const double px = e.tfinger.x * c.pixelW, py = e.tfinger.y * c.pixelH;
+        auto it = fingers.find(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+          if (it != fingers.end()) break;
+          const int id = freeTouchId();
+          fingers[e.tfinger.fingerId] = id;
+          queueTouch(qm::TouchPhase::Began, px, py, id);
+        } else if (it != fingers.end()) {
+          if (e.type == SDL_FINGERMOTION) {
+            queueTouch(qm::TouchPhase::Moved, px, py, it->second);
+          } else {
+            queueTouch(qm::TouchPhase::Ended, px, py, it->second);
+            fingers.erase(it);
+          }
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;
+        queueKey(keyName(e.key.keysym), e.type == SDL_KEYDOWN ? qm::KeyPhase::Down : qm::KeyPhase::Up);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+int runWindow(const AppOptions& o, const char* argv0) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "quillmarch: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  int rc = 0;
+  {
+    WindowGame g;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    g.window = SDL_CreateWindow("Quillmarch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                o.run.pixelW, o.run.pixelH, flags);
+    if (!g.window) {
+      std::fprintf(stderr, "quillmarch: cannot open a window: %s\n", SDL_GetError());
+      SDL_Quit();
+      return 1;
+    }
+    g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!g.renderer) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!g.renderer) {
+      std::fprintf(stderr, "quillmarch: cannot draw in the window: %s\n", SDL_GetError());
+      SDL_Quit();
+      return 1;
+    }
+    int dw = 0, dh = 0;
+    SDL_GetRendererOutputSize(g.renderer, &dw, &dh);
+    if (dw <= 0 || dh <= 0) {
+      dw = o.run.pixelW;
+      dh = o.run.pixelH;
+    }
+
+    std::string res = o.run.assetsDir.empty() ? qm::Files::findResourceDir(argv0) : o.run.assetsDir;
+    if (res.empty()) {
+      std::fprintf(stderr, "quillmarch: cannot find the game's assets (res/); give --assets DIR\n");
+      SDL_Quit();
+      return 1;
+    }
+    std::string docs = o.run.dataDir.empty() ? qm::Files::defaultDocumentsDir("quillmarch", "quillmarch")
+                                             : o.run.dataDir;
+
+    const game::ContentSize cs = game::content_area_for(dw, dh);
+    qm::EngineConfig cfg;
+    cfg.contentW = cs.W;
+    cfg.contentH = cs.H;
+    cfg.pixelW = dw;
+    cfg.pixelH = dh;
+    cfg.headless = false;
+    cfg.platform = o.run.platform;
+    cfg.documentsDir = docs;
+    cfg.resourceDir = res;
+    cfg.epoch = o.run.epoch;
+    cfg.seed = o.run.seed;
+    cfg.silentAudio = false;
+    try {
+      g.engine = std::make_unique<qm::Engine>(cfg);
+      g.engine->attachRenderer(g.renderer);
+      if (!o.record.empty() &&
+          !g.recorder.open(o.record, dw, dh, g.engine->osTime(), o.run.seed)) {
+        std::fprintf(stderr, "quillmarch: cannot write the recording %s\n", o.record.c_str());
+        throw std::runtime_error("");
+      }
+      game::start();
+      g.engine->dispatchSystem("applicationStart");
+
+      const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+      Uint64 last = SDL_GetPerformanceCounter();
+      double acc = 0;
+      bool running = true;
+      while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+          if (!g.handle(e)) running = false;
+        const Uint64 nowC = SDL_GetPerformanceCounter();
+        const double elapsed = (nowC - last) * 1000.0 / freq;
+        last = nowC;
+        if (g.engine->suspended()) {
+          acc = 0;
+          SDL_Delay(50);
+          continue;
+        }
+        acc += elapsed;
+        int steps = 0;
+        while (acc >= qm::Engine::kStepMs && steps < kMaxCatchUp) {
+          g.engine->step();
+          acc -= qm::Engine::kStepMs;
+          ++steps;
+          if (g.engine->platform().closeRequested()) running = false;
+        }
+        if (acc >= qm::Engine::kStepMs) acc = 0;   // a stall: let the lost time go
+        if (steps > 0) {
+          g.engine->draw();
+          SDL_RenderPresent(g.renderer);
+        } else {
+          const double waitMs = qm::Engine::kStepMs - acc;
+          if (waitMs > 1.5) SDL_Delay(static_cast<Uint32>(waitMs - 1));
+        }
+      }
+      g.recorder.close(g.engine->stepCount());
+    } catch (const std::exception& ex) {
+      if (*ex.what()) std::fprintf(stderr, "quillmarch: %s\n", ex.what());
+      rc = 1;
+    }
+  }
+  SDL_Quit();
+  return rc;
+}
+
+}  // namespace app

@@ -1,0 +1,275 @@
+// Audio back ends: SDL_mixer, and the silent recorder (see audio.h).
+#include "engine/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <map>
+
+#include "engine/log.h"
+
+namespace qm {
+
+const std::vector<AudioRecord>& Audio::records() const {
+  static const std::vector<AudioRecord> kNone;
+  return kNone;
+}
+
+namespace {
+
+std::string joinPath(const std::string& dir, const std::string& path) {
+  if (dir.empty() || (!path.empty() && path[0] == '/')) return path;
+  return (std::filesystem::path(dir) / path).string();
+}
+
+enum class Kind { Music, Stream, Sound };
+
+// ---- silent -----------------------------------------------------------------
+
+class SilentAudio final : public Audio {
+ public:
+  explicit SilentAudio(std::string dir) : dir_(std::move(dir)) {}
+
+  SoundId loadMusic(const std::string& p) override { return load(p, Kind::Music); }
+  SoundId loadStream(const std::string& p) override { return load(p, Kind::Stream); }
+  SoundId loadSound(const std::string& p) override { return load(p, Kind::Sound); }
+
+  int play(SoundId s, int loops, int channel) override {
+    if (s <= 0 || s > static_cast<int>(sounds_.size())) return -1;
+    const Entry& e = sounds_[static_cast<std::size_t>(s - 1)];
+    int ch = -1;
+    if (e.kind == Kind::Music) {
+      ch = kMusicChannel;
+      music_ = loops < 0 ? s : 0;
+    } else if (channel >= 0 && channel < kChannels) {
+      ch = channel;
+    } else if (channel < 0) {
+      for (int i = 0; i < kChannels; ++i)
+        if (!busy_[static_cast<std::size_t>(i)]) { ch = i; break; }
+    }
+    if (ch < 0) return -1;
+    if (ch != kMusicChannel) busy_[static_cast<std::size_t>(ch)] = loops < 0 ? s : 0;
+    records_.push_back({AudioRecord::What::Play, s, ch, loops, e.path, volume_});
+    return ch;
+  }
+
+  void stop(int channel) override {
+    if (channel == kMusicChannel) {
+      music_ = 0;
+    } else if (channel >= 0 && channel < kChannels) {
+      busy_[static_cast<std::size_t>(channel)] = 0;
+    } else {
+      return;
+    }
+    records_.push_back({AudioRecord::What::Stop, 0, channel, 0, {}, volume_});
+  }
+
+  void stopAll() override {
+    busy_.fill(0);
+    music_ = 0;
+    records_.push_back({AudioRecord::What::StopAll, 0, -1, 0, {}, volume_});
+  }
+
+  void rewind(SoundId s) override {
+    if (s <= 0 || s > static_cast<int>(sounds_.size())) return;
+    records_.push_back(
+        {AudioRecord::What::Rewind, s, -1, 0, sounds_[static_cast<std::size_t>(s - 1)].path, volume_});
+  }
+
+  bool isPlaying(int channel) const override {
+    if (channel == kMusicChannel) return music_ != 0;
+    return channel >= 0 && channel < kChannels && busy_[static_cast<std::size_t>(channel)] != 0;
+  }
+
+  void setMasterVolume(double v) override {
+    volume_ = std::clamp(v, 0.0, 1.0);
+    records_.push_back({AudioRecord::What::Volume, 0, -1, 0, {}, volume_});
+  }
+  double masterVolume() const override { return volume_; }
+  void pauseAll() override { records_.push_back({AudioRecord::What::Pause, 0, -1, 0, {}, volume_}); }
+  void resumeAll() override {
+    records_.push_back({AudioRecord::What::Resume, 0, -1, 0, {}, volume_});
+  }
+  const std::vector<AudioRecord>& records() const override { return records_; }
+  void clearRecords() override { records_.clear(); }
+  bool isSilent() const override { return true; }
+
+ private:
+  struct Entry {
+    std::string path;
+    Kind kind;
+  };
+
+  SoundId load(const std::string& path, Kind kind) {
+    for (std::size_t i = 0; i < sounds_.size(); ++i)
+      if (sounds_[i].path == path && sounds_[i].kind == kind) return static_cast<SoundId>(i + 1);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(joinPath(dir_, path), ec)) {
+      log("audio", "cannot load \"" + path + "\": no such file");
+      return 0;
+    }
+    sounds_.push_back({path, kind});
+    SoundId id = static_cast<SoundId>(sounds_.size());
+    records_.push_back({AudioRecord::What::Load, id, -1, 0, path, volume_});
+    return id;
+  }
+
+  std::string dir_;
+  std::vector<Entry> sounds_;
+  std::array<SoundId, kChannels> busy_{};   // endless sound on each channel, or 0
+  SoundId music_ = 0;
+  double volume_ = 1;
+  std::vector<AudioRecord> records_;
+};
+
+// ---- SDL_mixer --------------------------------------------------------------
+
+class MixerAudio final : public Audio {
+ public:
+  explicit MixerAudio(std::string dir) : dir_(std::move(dir)) {}
+
+  // Opens the device; false (logged) when there is none.
+  bool open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      log("audio", std::string("no audio: ") + SDL_GetError());
+      return false;
+    }
+    subsystem_ = true;
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      log("audio", std::string("cannot open the audio device: ") + Mix_GetError());
+      return false;
+    }
+    opened_ = true;
+    Mix_AllocateChannels(kChannels);
+    return true;
+  }
+
+  ~MixerAudio() override {
+    if (opened_) {
+      Mix_HaltChannel(-1);
+      Mix_HaltMusic();
+    }
+    for (Entry& e : sounds_) {
+      if (e.chunk) Mix_FreeChunk(e.chunk);
+      if (e.music) Mix_FreeMusic(e.music);
+    }
+    if (opened_) Mix_CloseAudio();
+    if (subsystem_) {
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+
+  SoundId loadMusic(const std::string& p) override { return load(p, Kind::Music); }
+  SoundId loadStream(const std::string& p) override { return load(p, Kind::Stream); }
+  SoundId loadSound(const std::string& p) override { return load(p, Kind::Sound); }
+
+  int play(SoundId s, int loops, int channel) override {
+    Entry* e = entry(s);
+    if (!e) return -1;
+    if (e->music) {
+      if (Mix_PlayMusic(e->music, loops < 0 ? -1 : loops + 1) != 0) {
+        log("audio", "cannot play \"" + e->path + "\": " + Mix_GetError());
+        return -1;
+      }
+      return kMusicChannel;
+    }
+    if (channel >= kChannels) return -1;
+    int ch = Mix_PlayChannel(channel < 0 ? -1 : channel, e->chunk, loops < 0 ? -1 : loops);
+    return ch < 0 ? -1 : ch;
+  }
+
+  void stop(int channel) override {
+    if (channel == kMusicChannel)
+      Mix_HaltMusic();
+    else if (channel >= 0 && channel < kChannels)
+      Mix_HaltChannel(channel);
+  }
+
+  void stopAll() override {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
+
+  void rewind(SoundId s) override {
+    // Chunks always start from their beginning; music rewinds in place.
+    Entry* e = entry(s);
+    if (e && e->music && Mix_PlayingMusic()) Mix_RewindMusic();
+  }
+
+  bool isPlaying(int channel) const override {
+    if (channel == kMusicChannel) return Mix_PlayingMusic() != 0;
+    return channel >= 0 && channel < kChannels && Mix_Playing(channel) != 0;
+  }
+
+  void setMasterVolume(double v) override {
+    volume_ = std::clamp(v, 0.0, 1.0);
+    const int mv = static_cast<int>(volume_ * MIX_MAX_VOLUME + 0.5);
+    Mix_MasterVolume(mv);
+    Mix_VolumeMusic(mv);
+  }
+  double masterVolume() const override { return volume_; }
+  void pauseAll() override {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  }
+  void resumeAll() override {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+
+ private:
+  struct Entry {
+    std::string path;
+    Kind kind;
+    Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;
+  };
+
+  Entry* entry(SoundId s) {
+    if (s <= 0 || s > static_cast<int>(sounds_.size())) return nullptr;
+    return &sounds_[static_cast<std::size_t>(s - 1)];
+  }
+
+  SoundId load(const std::string& path, Kind kind) {
+    for (std::size_t i = 0; i < sounds_.size(); ++i)
+      if (sounds_[i].path == path && sounds_[i].kind == kind) return static_cast<SoundId>(i + 1);
+    const std::string full = joinPath(dir_, path);
+    Entry e{path, kind};
+    if (kind == Kind::Music)
+      e.music = Mix_LoadMUS(full.c_str());
+    else
+      e.chunk = Mix_LoadWAV(full.c_str());
+    if (!e.music && !e.chunk) {
+      log("audio", "cannot load \"" + path + "\": " + Mix_GetError());
+      return 0;
+    }
+    sounds_.push_back(e);
+    return static_cast<SoundId>(sounds_.size());
+  }
+
+  std::string dir_;
+  std::vector<Entry> sounds_;
+  double volume_ = 1;
+  bool subsystem_ = false, opened_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Audio> makeSilentAudio(const std::string& resourceDir) {
+  return std::make_unique<SilentAudio>(resourceDir);
+}
+
+std::unique_ptr<Audio> makeMixerAudio(const std::string& resourceDir) {
+  auto mixer = std::make_unique<MixerAudio>(resourceDir);
+  if (mixer->open()) return mixer;
+  mixer.reset();
+  log("audio", "playing silently");
+  return makeSilentAudio(resourceDir);
+}
+
+}  // namespace qm

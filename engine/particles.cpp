@@ -1,0 +1,230 @@
+// Particle emitters (see particles.h for units and the contract).
+#include "engine/particles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace qm {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kStepMs = 1000.0 / 60.0;
+constexpr double kEps = 1e-6;
+
+// "evil": a haze of soft glowing specks, one at a time, additive.
+EmitterSettings evilPreset() {
+  EmitterSettings s;
+  s.image = "fx/glow.png";
+  s.imageWidth = s.imageHeight = 80;
+  s.imageWidthMax = s.imageHeightMax = 120;
+  s.radius = 0;
+  s.particlesPerBurst = 1;
+  s.interval = 10;
+  s.startAlpha = 0;
+  s.fadeIn = 1500;
+  s.hold = 0;
+  s.fadeOut = 800;
+  s.speed = 1.5;
+  s.gravity = 0;
+  s.randomDirections = true;
+  s.dirMin = 0;
+  s.dirMax = 360;
+  s.scale = 1;
+  s.scaleRate = 0.997;
+  s.tints = {Color::rgb255(100, 0, 100), Color::rgb255(0, 0, 180), Color::rgb255(80, 0, 60)};
+  s.blend = BlendMode::Add;
+  return s;
+}
+
+std::map<std::string, EmitterSettings>& presets() {
+  static std::map<std::string, EmitterSettings> p{{"evil", evilPreset()}};
+  return p;
+}
+
+}  // namespace
+
+EmitterSettings emitterPreset(const std::string& name) {
+  auto& p = presets();
+  auto it = p.find(name);
+  if (it != p.end()) return it->second;
+  log("particles", "no preset \"" + name + "\"; using the defaults");
+  return EmitterSettings{};
+}
+
+void registerPreset(const std::string& name, const EmitterSettings& s) { presets()[name] = s; }
+
+// ---- Emitter ----------------------------------------------------------------
+
+Emitter::Emitter(Group* parent, EmitterSettings s) : settings(std::move(s)) {
+  if (parent) group_ = parent->make<Group>();
+  live_.reserve(64);
+}
+
+Emitter::~Emitter() {
+  clean();
+  if (Group* g = group_.get()) g->removeSelf();
+}
+
+Random& Emitter::rng() { return Engine::exists() ? Engine::get().random() : ownRandom_; }
+
+Group* Emitter::group() const { return group_.get(); }
+
+void Emitter::start() {
+  if (running_) return;
+  running_ = true;
+  sinceBurst_ = 0;
+}
+
+void Emitter::stop() { running_ = false; }
+
+void Emitter::clean() {
+  for (Particle& p : live_)
+    if (Image* img = p.image.get()) img->removeSelf();
+  live_.clear();
+}
+
+std::size_t Emitter::liveCount() const { return live_.size(); }
+
+void Emitter::burst() {
+  if (!group_) return;
+  for (int i = 0; i < settings.particlesPerBurst; ++i) spawn();
+}
+
+void Emitter::spawn() {
+  Group* g = group_.get();
+  const EmitterSettings& s = settings;
+  Random& r = rng();
+
+  double w = s.imageWidth, h = s.imageHeight;
+  if (s.imageWidthMax > 0 || s.imageHeightMax > 0) {
+    const double t = r.uniform();   // one draw: a square image stays square
+    if (s.imageWidthMax > 0) w = s.imageWidth + t * (s.imageWidthMax - s.imageWidth);
+    if (s.imageHeightMax > 0) h = s.imageHeight + t * (s.imageHeightMax - s.imageHeight);
+  }
+  Image* img = g->make<Image>(s.image, w, h);
+
+  double px = x, py = y;
+  if (s.radius > 0) {   // uniform over the disc
+    const double a = r.uniform() * 2 * kPi;
+    const double d = s.radius * std::sqrt(r.uniform());
+    px += d * std::cos(a);
+    py += d * std::sin(a);
+  }
+
+  double dir = 0;
+  if (s.randomDirections) {
+    if (s.wholeDegrees)
+      dir = r.range(static_cast<int>(std::ceil(s.dirMin)), static_cast<int>(std::floor(s.dirMax)));
+    else
+      dir = s.dirMin + r.uniform() * (s.dirMax - s.dirMin);
+  } else if (!s.directions.empty()) {
+    const int n = static_cast<int>(s.directions.size());
+    cursor_ = ((cursor_ % n) + n) % n;
+    dir = s.directions[static_cast<std::size_t>(cursor_)];
+    cursor_ = (((cursor_ + s.cursorStep) % n) + n) % n;
+  }
+
+  img->x = px;
+  img->y = py;
+  img->xScale = img->yScale = s.scale;
+  img->alpha = s.fadeIn > 0 ? s.startAlpha : 1;
+  img->blendMode = s.blend;
+  if (s.randomRotation) img->rotation = r.uniform() * 360;
+  if (!s.tints.empty())
+    img->tint = s.tints[static_cast<std::size_t>(r.range(0, static_cast<int>(s.tints.size()) - 1))];
+
+  Particle p;
+  p.image = img;
+  p.vx = s.speed * std::cos(dir * kPi / 180);
+  p.vy = s.speed * std::sin(dir * kPi / 180);
+  p.scale = s.scale;
+  live_.push_back(p);
+}
+
+void Emitter::advance(double ms) {
+  const EmitterSettings& s = settings;
+  const double steps = ms / kStepMs;
+  const double life = s.fadeIn + s.hold + s.fadeOut;
+  const bool oneStep = std::fabs(steps - 1) < kEps;
+  const double scaleMul = oneStep ? s.scaleRate : std::pow(s.scaleRate, steps);
+
+  // Move, fade and retire the live particles (in place, no allocation).
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < live_.size(); ++i) {
+    Particle& p = live_[i];
+    Image* img = p.image.get();
+    if (!img) continue;   // removed from outside (its group was cleared)
+    p.age += ms;
+    if (p.age >= life) {
+      img->removeSelf();
+      continue;
+    }
+    p.vy += s.gravity * steps;
+    img->x += p.vx * steps;
+    img->y += p.vy * steps;
+    p.scale *= scaleMul;
+    img->xScale = img->yScale = p.scale;
+    if (p.age < s.fadeIn)
+      img->alpha = s.startAlpha + (1 - s.startAlpha) * (p.age / s.fadeIn);
+    else if (p.age < s.fadeIn + s.hold)
+      img->alpha = 1;
+    else
+      img->alpha = s.fadeOut > 0 ? std::max(0.0, 1 - (p.age - s.fadeIn - s.hold) / s.fadeOut) : 0;
+    if (keep != i) live_[keep] = live_[i];
+    ++keep;
+  }
+  live_.resize(keep);
+
+  if (!running_) return;
+  if (s.interval <= 0) {
+    burst();
+    return;
+  }
+  sinceBurst_ += ms;
+  while (sinceBurst_ + kEps >= s.interval) {
+    sinceBurst_ -= s.interval;
+    burst();
+  }
+}
+
+// ---- Particles --------------------------------------------------------------
+
+Emitter* Particles::newEmitter(Group* parent, const EmitterSettings& s) {
+  emitters_.push_back(std::make_unique<Emitter>(parent, s));
+  return emitters_.back().get();
+}
+
+void Particles::destroy(Emitter* e) {
+  if (!e) return;
+  auto it = std::find_if(emitters_.begin(), emitters_.end(),
+                         [&](const std::unique_ptr<Emitter>& p) { return p.get() == e; });
+  if (it == emitters_.end()) return;
+  (*it)->stop();
+  emitters_.erase(it);   // the destructor cleans and removes its group
+}
+
+bool Particles::alive(const Emitter* e) const {
+  return e && std::any_of(emitters_.begin(), emitters_.end(),
+                          [&](const std::unique_ptr<Emitter>& p) { return p.get() == e; });
+}
+
+void Particles::advance(double ms) {
+  for (auto& e : emitters_) e->advance(ms);
+}
+
+std::size_t Particles::liveParticles() const {
+  std::size_t n = 0;
+  for (const auto& e : emitters_) n += e->liveCount();
+  return n;
+}
+
+void Particles::destroyAll() { emitters_.clear(); }
+
+Particles::~Particles() { destroyAll(); }
+
+}  // namespace qm

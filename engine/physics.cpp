@@ -1,0 +1,548 @@
+// Rigid-body physics over Box2D 2.4 (see physics.h for the contract).
+//
+// Box2D works in metres, kilograms and radians with +y down (the screen's
+// own orientation, so a positive Box2D angle is clockwise on screen and the
+// display rotation in degrees maps straight onto it). Content units are
+// divided by kScale on the way in and multiplied on the way out.
+#include "engine/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/log.h"
+
+namespace qm {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegPerRad = 180.0 / kPi;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr double kMinExtent = 0.5;   // content units: smallest box half-size / circle radius
+
+b2Vec2 toWorld(double x, double y) {
+  return b2Vec2(static_cast<float>(x / Physics::kScale), static_cast<float>(y / Physics::kScale));
+}
+
+b2BodyType toB2(BodyType t) {
+  switch (t) {
+    case BodyType::Static: return b2_staticBody;
+    case BodyType::Kinematic: return b2_kinematicBody;
+    case BodyType::Dynamic: break;
+  }
+  return b2_dynamicBody;
+}
+
+// Twice the signed area of the convex hull is what Box2D needs to be well
+// above zero; a cheap check on the polygon as given (any winding).
+double polygonArea(const std::vector<Vec2>& v) {
+  double a = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Vec2& p = v[i];
+    const Vec2& q = v[(i + 1) % v.size()];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(a) / 2;
+}
+
+}  // namespace
+
+// ---- ShapeDef ---------------------------------------------------------------
+
+ShapeDef ShapeDef::box(double width, double height, double density, double friction,
+                       double bounce) {
+  ShapeDef s;
+  s.type = Type::Box;
+  s.halfWidth = width / 2;
+  s.halfHeight = height / 2;
+  s.density = density;
+  s.friction = friction;
+  s.bounce = bounce;
+  return s;
+}
+
+ShapeDef ShapeDef::circle(double radius, double density, double friction, double bounce) {
+  ShapeDef s;
+  s.type = Type::Circle;
+  s.radius = radius;
+  s.density = density;
+  s.friction = friction;
+  s.bounce = bounce;
+  return s;
+}
+
+ShapeDef ShapeDef::polygon(std::vector<Vec2> vertices, double density, double friction,
+                           double bounce) {
+  ShapeDef s;
+  s.type = Type::Polygon;
+  s.vertices = std::move(vertices);
+  s.density = density;
+  s.friction = friction;
+  s.bounce = bounce;
+  return s;
+}
+
+// ---- Collision --------------------------------------------------------------
+
+DisplayObject* Collision::objectNamed(const std::string& n) const {
+  if (name1 == n) return object1;
+  if (name2 == n) return object2;
+  return nullptr;
+}
+
+// ---- Body -------------------------------------------------------------------
+
+DisplayObject* Body::object() const {
+  DisplayObject* o = findObject(objId_);
+  return o == obj_ ? o : nullptr;
+}
+
+void Body::setLinearVelocity(double vx, double vy) {
+  if (body_) body_->SetLinearVelocity(toWorld(vx, vy));
+}
+
+Vec2 Body::linearVelocity() const {
+  if (!body_) return {};
+  b2Vec2 v = body_->GetLinearVelocity();
+  return {v.x * Physics::kScale, v.y * Physics::kScale};
+}
+
+void Body::setAngularVelocity(double degPerSec) {
+  if (body_) body_->SetAngularVelocity(static_cast<float>(degPerSec / kDegPerRad));
+}
+
+double Body::angularVelocity() const {
+  return body_ ? body_->GetAngularVelocity() * kDegPerRad : 0;
+}
+
+void Body::setGravityScale(double s) {
+  if (body_) body_->SetGravityScale(static_cast<float>(s));
+}
+
+double Body::gravityScale() const { return body_ ? body_->GetGravityScale() : 1; }
+
+void Body::setFixedRotation(bool on) {
+  if (body_) body_->SetFixedRotation(on);
+}
+
+bool Body::isFixedRotation() const { return body_ && body_->IsFixedRotation(); }
+
+void Body::setAwake(bool on) {
+  if (body_) body_->SetAwake(on);
+}
+
+bool Body::isAwake() const { return body_ && body_->IsAwake(); }
+
+void Body::setActive(bool on) {
+  if (body_) body_->SetEnabled(on);
+}
+
+bool Body::isActive() const { return body_ && body_->IsEnabled(); }
+
+void Body::applyForce(double fx, double fy) {
+  if (body_) body_->ApplyForceToCenter(b2Vec2(static_cast<float>(fx), static_cast<float>(fy)), true);
+}
+
+void Body::applyLinearImpulse(double ix, double iy) {
+  if (body_)
+    body_->ApplyLinearImpulseToCenter(b2Vec2(static_cast<float>(ix), static_cast<float>(iy)), true);
+}
+
+double Body::mass() const { return body_ ? body_->GetMass() : 0; }
+
+// ---- TouchJoint -------------------------------------------------------------
+
+void TouchJoint::setTarget(double x, double y) {
+  if (joint_) joint_->SetTarget(toWorld(x, y));
+}
+
+Vec2 TouchJoint::target() const {
+  if (!joint_) return {};
+  const b2Vec2& t = joint_->GetTarget();
+  return {t.x * Physics::kScale, t.y * Physics::kScale};
+}
+
+void TouchJoint::setMaxForce(double newtons) {
+  if (joint_) joint_->SetMaxForce(static_cast<float>(std::max(0.0, newtons)));
+}
+
+double TouchJoint::maxForce() const { return joint_ ? joint_->GetMaxForce() : 0; }
+
+void TouchJoint::setFrequency(double hz) {
+  frequency_ = std::max(0.0, hz);
+  applySpring();
+}
+
+void TouchJoint::setDampingRatio(double r) {
+  damping_ = std::max(0.0, r);
+  applySpring();
+}
+
+DisplayObject* TouchJoint::object() const { return findObject(ownerId_); }
+
+void TouchJoint::applySpring() {
+  if (!joint_) return;
+  float stiffness = 0, damping = 0;
+  b2LinearStiffness(stiffness, damping, static_cast<float>(frequency_), static_cast<float>(damping_),
+                    joint_->GetBodyA(), joint_->GetBodyB());
+  joint_->SetStiffness(stiffness);
+  joint_->SetDamping(damping);
+}
+
+// ---- Physics ----------------------------------------------------------------
+
+namespace {
+
+// One collision-began event as recorded during the step: the two bodies by
+// serial, so a body removed before delivery is simply skipped.
+struct PendingContact {
+  std::uint64_t a = 0, b = 0;
+};
+
+}  // namespace
+
+struct Physics::Impl {
+  std::unique_ptr<b2World> world;
+  b2Body* ground = nullptr;   // anchor for touch joints
+  bool paused = false;
+  b2Vec2 gravity{0.0f, 9.8f};
+  std::vector<std::unique_ptr<Body>> bodies;            // in order of creation
+  std::unordered_map<std::uint64_t, Body*> bySerial;   // live bodies
+  std::vector<std::unique_ptr<TouchJoint>> joints;
+  std::vector<std::pair<ListenerId, std::function<void(const Collision&)>>> listeners;
+  ListenerId nextListener = 1;
+  std::uint64_t nextSerial = 1;
+
+  struct Collector : b2ContactListener {
+    std::vector<PendingContact>* out = nullptr;
+    void BeginContact(b2Contact* c) override {
+      auto* ba = reinterpret_cast<Body*>(c->GetFixtureA()->GetBody()->GetUserData().pointer);
+      auto* bb = reinterpret_cast<Body*>(c->GetFixtureB()->GetBody()->GetUserData().pointer);
+      if (ba && bb) out->push_back({ba->serial_, bb->serial_});
+    }
+  } collector;
+  std::vector<PendingContact> pending;    // filled during b2World::Step
+  std::vector<PendingContact> delivering; // swapped with `pending` for delivery
+  bool inDelivery = false;
+
+  void ensureWorld() {
+    if (world) return;
+    world = std::make_unique<b2World>(gravity);
+    collector.out = &pending;
+    world->SetContactListener(&collector);
+    b2BodyDef gd;
+    ground = world->CreateBody(&gd);
+    pending.reserve(64);
+    delivering.reserve(64);
+  }
+
+  Body* find(const DisplayObject* obj) const {
+    if (!obj) return nullptr;
+    for (const auto& b : bodies)
+      if (b->obj_ == obj && b->objId_ == obj->id()) return b.get();
+    return nullptr;
+  }
+
+  // Forget the joints dragging `b` (Box2D destroys them with the body).
+  void dropJointsOf(const Body* b) {
+    joints.erase(std::remove_if(joints.begin(), joints.end(),
+                                [&](const std::unique_ptr<TouchJoint>& j) {
+                                  return j->joint_ && j->joint_->GetBodyB() == b->body_;
+                                }),
+                 joints.end());
+  }
+
+  // Destroys the body at index i. The object, if it still exists, forgets it.
+  void destroyAt(std::size_t i) {
+    Body* b = bodies[i].get();
+    dropJointsOf(b);
+    if (world && b->body_) world->DestroyBody(b->body_);
+    b->body_ = nullptr;
+    if (DisplayObject* o = b->object()) {
+      if (o->body_ == b) o->body_ = nullptr;
+    }
+    bySerial.erase(b->serial_);
+    bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+};
+
+Physics::Physics() : impl_(std::make_unique<Impl>()) {}
+
+Physics::~Physics() { stop(); }
+
+void Physics::start() {
+  impl_->ensureWorld();
+  impl_->paused = false;
+}
+
+void Physics::pause() {
+  if (impl_->world) impl_->paused = true;
+}
+
+void Physics::stop() {
+  Impl& m = *impl_;
+  m.joints.clear();
+  for (auto& b : m.bodies) {
+    if (DisplayObject* o = b->object()) {
+      if (o->body_ == b.get()) o->body_ = nullptr;
+    }
+    b->body_ = nullptr;
+  }
+  m.bodies.clear();
+  m.bySerial.clear();
+  m.pending.clear();
+  m.delivering.clear();
+  m.world.reset();   // frees every Box2D body and joint
+  m.ground = nullptr;
+  m.paused = false;
+}
+
+bool Physics::isStarted() const { return impl_->world != nullptr; }
+bool Physics::isRunning() const { return impl_->world && !impl_->paused; }
+
+void Physics::setGravity(double gx, double gy) {
+  impl_->gravity = b2Vec2(static_cast<float>(gx), static_cast<float>(gy));
+  if (impl_->world) impl_->world->SetGravity(impl_->gravity);
+}
+
+Vec2 Physics::gravity() const { return {impl_->gravity.x, impl_->gravity.y}; }
+
+Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
+  if (!obj) {
+    log("physics", "addBody without an object ignored");
+    return nullptr;
+  }
+  Impl& m = *impl_;
+  m.ensureWorld();
+  removeBody(obj);
+
+  b2BodyDef bd;
+  bd.type = toB2(def.type);
+  bd.position = toWorld(obj->x, obj->y);
+  bd.angle = static_cast<float>(obj->rotation / kDegPerRad);
+  bd.gravityScale = static_cast<float>(def.gravityScale);
+  bd.fixedRotation = def.fixedRotation;
+  bd.bullet = def.isBullet;
+  bd.linearDamping = static_cast<float>(def.linearDamping);
+  bd.angularDamping = static_cast<float>(def.angularDamping);
+
+  auto body = std::make_unique<Body>();
+  Body* b = body.get();
+  b->obj_ = obj;
+  b->objId_ = obj->id();
+  b->serial_ = m.nextSerial++;
+  b->name_ = def.name;
+  b->type_ = def.type;
+  b->lastX_ = obj->x;
+  b->lastY_ = obj->y;
+  b->lastRot_ = obj->rotation;
+  bd.userData.pointer = reinterpret_cast<std::uintptr_t>(b);
+  b->body_ = m.world->CreateBody(&bd);
+
+  std::vector<ShapeDef> shapes = def.shapes;
+  if (shapes.empty()) {
+    // A box over the object's own (scaled) size, placed where it is drawn.
+    double w = obj->width() * std::fabs(obj->xScale);
+    double h = obj->height() * std::fabs(obj->yScale);
+    ShapeDef s = ShapeDef::box(w, h);
+    s.centerX = (0.5 - obj->anchorX) * w;
+    s.centerY = (0.5 - obj->anchorY) * h;
+    shapes.push_back(s);
+  }
+
+  for (const ShapeDef& s : shapes) {
+    b2FixtureDef fd;
+    fd.density = static_cast<float>(s.density);
+    fd.friction = static_cast<float>(s.friction);
+    fd.restitution = static_cast<float>(s.bounce);
+    fd.isSensor = s.isSensor;
+    fd.filter.groupIndex = static_cast<int16>(s.filter.groupIndex);
+    fd.filter.categoryBits = static_cast<uint16>(s.filter.categoryBits);
+    fd.filter.maskBits = static_cast<uint16>(s.filter.maskBits);
+    b2PolygonShape poly;
+    b2CircleShape circle;
+    ShapeDef::Type type = s.type;
+    if (type == ShapeDef::Type::Polygon) {
+      if (s.vertices.size() < 3 || s.vertices.size() > b2_maxPolygonVertices ||
+          polygonArea(s.vertices) < 1.0) {
+        log("physics", "body \"" + def.name + "\": polygon needs 3 to 8 vertices and an area; using a box");
+        type = ShapeDef::Type::Box;
+      } else {
+        b2Vec2 pts[b2_maxPolygonVertices];
+        for (std::size_t i = 0; i < s.vertices.size(); ++i)
+          pts[i] = toWorld(s.vertices[i].x, s.vertices[i].y);
+        poly.Set(pts, static_cast<int32>(s.vertices.size()));
+        fd.shape = &poly;
+      }
+    }
+    if (type == ShapeDef::Type::Box) {
+      double hw = s.halfWidth, hh = s.halfHeight;
+      if (s.type == ShapeDef::Type::Polygon) {   // fallback: the object's size
+        hw = obj->width() / 2;
+        hh = obj->height() / 2;
+      }
+      if (hw < kMinExtent || hh < kMinExtent) {
+        log("physics", "body \"" + def.name + "\": box smaller than one unit; enlarged");
+        hw = std::max(hw, kMinExtent);
+        hh = std::max(hh, kMinExtent);
+      }
+      poly.SetAsBox(static_cast<float>(hw / kScale), static_cast<float>(hh / kScale),
+                    toWorld(s.centerX, s.centerY), 0.0f);
+      fd.shape = &poly;
+    } else if (type == ShapeDef::Type::Circle) {
+      double r = s.radius;
+      if (r < kMinExtent) {
+        log("physics", "body \"" + def.name + "\": circle radius below one unit; enlarged");
+        r = kMinExtent;
+      }
+      circle.m_radius = static_cast<float>(r / kScale);
+      circle.m_p = toWorld(s.centerX, s.centerY);
+      fd.shape = &circle;
+    }
+    b->body_->CreateFixture(&fd);
+  }
+
+  obj->body_ = b;
+  m.bySerial[b->serial_] = b;
+  m.bodies.push_back(std::move(body));
+  return b;
+}
+
+bool Physics::removeBody(DisplayObject* obj) {
+  Impl& m = *impl_;
+  if (!obj) return false;
+  for (std::size_t i = 0; i < m.bodies.size(); ++i) {
+    if (m.bodies[i]->obj_ == obj && m.bodies[i]->objId_ == obj->id()) {
+      m.destroyAt(i);
+      obj->body_ = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
+TouchJoint* Physics::newTouchJoint(DisplayObject* obj, double x, double y) {
+  Impl& m = *impl_;
+  Body* b = m.find(obj);
+  if (!b || !b->body_ || b->type_ != BodyType::Dynamic) {
+    log("physics", "touch joint needs an object with a dynamic body");
+    return nullptr;
+  }
+  b2MouseJointDef jd;
+  jd.bodyA = m.ground;
+  jd.bodyB = b->body_;
+  jd.target = toWorld(x, y);
+  jd.maxForce = static_cast<float>(1000.0 * std::max(b->body_->GetMass(), 0.001f));
+  b2LinearStiffness(jd.stiffness, jd.damping, 5.0f, 0.7f, jd.bodyA, jd.bodyB);
+  auto j = std::make_unique<TouchJoint>();
+  j->joint_ = static_cast<b2MouseJoint*>(m.world->CreateJoint(&jd));
+  j->ownerId_ = obj->id();
+  b->body_->SetAwake(true);
+  TouchJoint* raw = j.get();
+  m.joints.push_back(std::move(j));
+  return raw;
+}
+
+void Physics::removeJoint(TouchJoint* joint) {
+  Impl& m = *impl_;
+  if (!joint) return;
+  auto it = std::find_if(m.joints.begin(), m.joints.end(),
+                         [&](const std::unique_ptr<TouchJoint>& j) { return j.get() == joint; });
+  if (it == m.joints.end()) return;   // already gone (its body was removed)
+  if (m.world && (*it)->joint_) m.world->DestroyJoint((*it)->joint_);
+  m.joints.erase(it);
+}
+
+ListenerId Physics::addCollisionListener(std::function<void(const Collision&)> fn) {
+  ListenerId id = impl_->nextListener++;
+  impl_->listeners.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Physics::removeCollisionListener(ListenerId id) {
+  auto& ls = impl_->listeners;
+  for (auto& l : ls)
+    if (l.first == id) l.second = nullptr;   // erased after delivery; safe from a listener
+  if (!impl_->inDelivery)
+    ls.erase(std::remove_if(ls.begin(), ls.end(), [](const auto& l) { return !l.second; }),
+             ls.end());
+}
+
+void Physics::step(double dtSeconds) {
+  Impl& m = *impl_;
+  if (!m.world) return;
+
+  // 1. Bodies whose object is gone go with it; moved objects move their body.
+  for (std::size_t i = 0; i < m.bodies.size();) {
+    Body* b = m.bodies[i].get();
+    DisplayObject* o = b->object();
+    if (!o) {
+      m.destroyAt(i);
+      continue;
+    }
+    if (o->x != b->lastX_ || o->y != b->lastY_ || o->rotation != b->lastRot_) {
+      b->body_->SetTransform(toWorld(o->x, o->y), static_cast<float>(o->rotation / kDegPerRad));
+      b->lastX_ = o->x;
+      b->lastY_ = o->y;
+      b->lastRot_ = o->rotation;
+    }
+    ++i;
+  }
+  if (m.paused) return;
+
+  // 2. Step. The collector only records serials; no game code runs in here.
+  m.world->Step(static_cast<float>(dtSeconds), kVelocityIterations, kPositionIterations);
+
+  // 3. Moving bodies write their place back to their object.
+  for (auto& bp : m.bodies) {
+    Body* b = bp.get();
+    if (b->type_ == BodyType::Static || !b->body_->IsAwake()) continue;
+    DisplayObject* o = b->obj_;   // alive: checked in 1 and nothing ran since
+    const b2Vec2& p = b->body_->GetPosition();
+    o->x = p.x * kScale;
+    o->y = p.y * kScale;
+    o->rotation = b->body_->GetAngle() * kDegPerRad;
+    b->lastX_ = o->x;
+    b->lastY_ = o->y;
+    b->lastRot_ = o->rotation;
+  }
+
+  // 4. Deliver what began during the step. Listeners may add or remove
+  // bodies and listeners: each event re-checks both bodies, and listeners
+  // added now first hear the next step's events.
+  if (m.pending.empty()) return;
+  std::swap(m.pending, m.delivering);
+  m.inDelivery = true;
+  const std::size_t nListeners = m.listeners.size();
+  for (const PendingContact& pc : m.delivering) {
+    for (std::size_t li = 0; li < nListeners && li < m.listeners.size(); ++li) {
+      auto ia = m.bySerial.find(pc.a);
+      auto ib = m.bySerial.find(pc.b);
+      if (ia == m.bySerial.end() || ib == m.bySerial.end()) break;
+      Collision c;
+      c.object1 = ia->second->object();
+      c.object2 = ib->second->object();
+      if (!c.object1 || !c.object2) break;
+      c.name1 = ia->second->name_;
+      c.name2 = ib->second->name_;
+      if (m.listeners[li].second) {
+        auto fn = m.listeners[li].second;   // the listener may remove itself
+        fn(c);
+      }
+    }
+  }
+  m.delivering.clear();
+  m.inDelivery = false;
+  auto& ls = m.listeners;
+  ls.erase(std::remove_if(ls.begin(), ls.end(), [](const auto& l) { return !l.second; }), ls.end());
+}
+
+std::size_t Physics::bodyCount() const { return impl_->bodies.size(); }
+std::size_t Physics::jointCount() const { return impl_->joints.size(); }
+b2World* Physics::world() const { return impl_->world.get(); }
+
+}  // namespace qm

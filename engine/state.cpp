@@ -1,0 +1,121 @@
+// Engine::state(): the automation state printed by the script runner's
+// `state` command. See engine/state.h and the app's script documentation.
+#include "engine/state.h"
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/sprite.h"
+
+namespace qm {
+
+double stateNumber(double v) {
+  if (!std::isfinite(v)) return 0;
+  double r = std::round(v * 1000.0) / 1000.0;
+  return r == 0 ? 0.0 : r;   // no "-0.0"
+}
+
+namespace {
+
+void walk(Group& g, const std::function<void(DisplayObject&)>& fn) {
+  for (const auto& child : g.children()) {
+    DisplayObject& o = *child;
+    if (!o.name.empty()) fn(o);
+    if (o.kind() == Kind::Group) walk(static_cast<Group&>(o), fn);
+  }
+}
+
+nlohmann::json boxJson(const Box& b) {
+  return nlohmann::json::array(
+      {stateNumber(b.x1), stateNumber(b.y1), stateNumber(b.x2), stateNumber(b.y2)});
+}
+
+}  // namespace
+
+void forEachNamedObject(Engine& e, const std::function<void(DisplayObject&)>& fn) {
+  if (Scene* s = e.scenes().current()) walk(s->view(), fn);
+  walk(e.stage().root(), fn);
+}
+
+DisplayObject* findNamedObject(Engine& e, const std::string& name) {
+  DisplayObject* found = nullptr;
+  forEachNamedObject(e, [&](DisplayObject& o) {
+    if (!found && o.name == name) found = &o;
+  });
+  return found;
+}
+
+nlohmann::json objectState(const DisplayObject& o) {
+  nlohmann::json j = nlohmann::json::object();
+  j["x"] = stateNumber(o.x);
+  j["y"] = stateNumber(o.y);
+  j["xScale"] = stateNumber(o.xScale);
+  j["yScale"] = stateNumber(o.yScale);
+  j["rotation"] = stateNumber(o.rotation);
+  j["alpha"] = stateNumber(o.alpha);
+  j["visible"] = o.isVisible;
+  if (o.kind() == Kind::Sprite) {
+    const auto& s = static_cast<const Sprite&>(o);
+    j["entry"] = s.frame();
+    j["playing"] = s.isPlaying();
+  } else {
+    j["entry"] = nullptr;
+    j["playing"] = nullptr;
+  }
+  if (o.kind() == Kind::Text || o.kind() == Kind::EmbossedText)
+    j["text"] = static_cast<const Text&>(o).text();
+  else
+    j["text"] = nullptr;
+  if (Body* b = o.body())
+    j["body"] = b->name();
+  else
+    j["body"] = nullptr;
+  j["bounds"] = boxJson(o.contentBounds());
+  return j;
+}
+
+nlohmann::json Engine::state() {
+  using nlohmann::json;
+  json s = json::object();
+  s["t"] = stateNumber(now());
+  s["clock"] = osTime();
+  s["scene"] = scenes().currentName();
+
+  const ContentArea& c = content();
+  s["content"] = {{"W", stateNumber(c.W)},       {"H", stateNumber(c.H)},
+                  {"xMin", stateNumber(c.xMin)}, {"yMin", stateNumber(c.yMin)},
+                  {"xMax", stateNumber(c.xMax)}, {"yMax", stateNumber(c.yMax)}};
+
+  json settings = json::object();
+  if (hooks().settings) settings = hooks().settings();
+  s["settings"] = std::move(settings);
+
+  json vars = json::object();
+  for (const auto& [k, v] : scenes().vars()) vars[k] = v;
+  s["vars"] = std::move(vars);
+
+  Scene* cur = scenes().current();
+  json flags = cur ? cur->flags() : json::object();
+  s["flags"] = flags.is_null() ? json::object() : flags;
+  s["counts"] = cur ? cur->counts() : json(nullptr);
+
+  json objects = json::object();
+  forEachNamedObject(*this, [&](DisplayObject& o) {
+    // A name used twice: the first in drawing order is reported.
+    if (!objects.contains(o.name)) objects[o.name] = objectState(o);
+  });
+  s["objects"] = std::move(objects);
+
+  EventRecord ev = takeEvents();
+  json analytics = json::array();
+  for (auto& a : ev.analytics) analytics.push_back(std::move(a));
+  s["events"] = {{"sounds", ev.sounds},
+                 {"badges", ev.badges},
+                 {"analytics", std::move(analytics)},
+                 {"console", ev.console}};
+  return s;
+}
+
+}  // namespace qm

@@ -1,0 +1,114 @@
+// Start-up: the display globals, the global service tables, the
+// hardware-key handler and the application-start handler.
+#include "game/main.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "game/config.h"
+#include "game/ui/screens.h"
+#include "game/util/services.h"
+#include "game/util/settings_mgr.h"
+#include "game/util/sfx_mgr.h"
+
+namespace game {
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Hardware keys. Back (key-up) on the main menu closes the application on
+// Android; volume keys are left to the system; every other key event is
+// swallowed so the system's default action never runs.
+bool on_key(const qm::KeyEvent& e) {
+  const std::string k = lower(e.keyName);
+  if (k == "back" && e.phase == qm::KeyPhase::Up) {
+    qm::Engine& eng = qm::engine();
+    if (eng.platform().name() == "android" && eng.scenes().currentName() == "menu")
+      eng.platform().requestClose();
+  }
+  if (k == "volumeup" || k == "volumedown") return false;
+  return true;
+}
+
+}  // namespace
+
+bool printMemUsage() {
+  // Heap in kilobytes divided by 1000; texture memory in bytes divided by 1e6.
+  const double heap = static_cast<double>(qm::Engine::heapBytes()) / 1024.0 / 1000.0;
+  const double tex = qm::Engine::exists()
+                         ? static_cast<double>(qm::engine().textureBytes()) / 1000000.0
+                         : 0.0;
+  char line[96];
+  qm::print("---------------- memory ----------------");
+  std::snprintf(line, sizeof line, "System Memory Used: %.3f Mb", heap);
+  qm::print(line);
+  std::snprintf(line, sizeof line, "Texture Memory Used: %.3f Mb", tex);
+  qm::print(line);
+  qm::print("----------------------------------------");
+  return true;
+}
+
+void reset_services() {
+  settings_mgr::unload_for_tests();
+  sfx::reset();
+  sfx_mgr::reset();
+  GN::reset_for_tests();
+}
+
+void start() {
+  qm::Engine& eng = qm::engine();
+  qm::Platform& os = eng.platform();
+  // A fresh run: nothing carried over from an earlier engine in this process.
+  reset_services();
+
+  // 1. Full screen: no status bar, sticky immersive mode, edge gestures deferred.
+  os.setStatusBarHidden(true);
+  os.setImmersiveSticky();
+  os.deferSystemGestures(true);
+
+  // 2. The maker's web address (configuration) and the version.
+  load_config(eng.files().resourceDir());
+  URL = config().url;
+
+  // 3. The theme and the `sfx` table at full volume.
+  eng.audio().setMasterVolume(1.0);
+  sfx::load();
+
+  // 4. Display globals from the content area and the screen origin.
+  const qm::ContentArea& c = eng.content();
+  _W = c.W;
+  _H = c.H;
+  xMin = c.xMin;
+  yMin = c.yMin;
+  xMax = c.xMax;
+  yMax = c.yMax;
+
+  // 5. Status bar hidden again; multi-touch on.
+  os.setStatusBarHidden(true);
+  os.setMultitouch(true);
+
+  // 6. Hardware keys, for the whole run.
+  eng.input().addKeyListener(on_key);
+
+  // 7. GN starts with both login flags false; ANAL needs no set-up.
+  GN::reset_for_tests();
+
+  // The scenes, and what the automation harness reads and writes.
+  register_all_scenes();
+  eng.hooks().settings = [] { return settings_mgr::table(); };
+  eng.hooks().putSetting = [](const std::string& k, const nlohmann::json& v) {
+    settings_mgr::putSetting(k, v);
+  };
+
+  // 8. The application has started: open the splash screen, no effect.
+  eng.addSystemListener([](const std::string& type) {
+    if (type == "applicationStart") qm::engine().scenes().gotoScene("splash", qm::Effect::None, 0);
+  });
+}
+
+}  // namespace game

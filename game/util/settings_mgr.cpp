@@ -1,0 +1,174 @@
+// The settings store. The table is loaded lazily from settings.json in the
+// documents directory, then kept in memory; every getSetting and putSetting
+// rewrites the whole file (atomically: temporary file, then rename).
+//
+// An existing file that cannot be used as the table (empty, truncated, not
+// JSON, not an object, a member that is not a number or a boolean, or a known
+// key holding the other kind) is treated as missing: one console line says
+// so and the file is kept beside as settings.json.bad. A failed write logs
+// one line and the game runs on with the table in memory.
+#include "game/util/settings_mgr.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace settings_mgr {
+
+namespace {
+
+struct Store {
+  std::optional<nlohmann::json> table;   // absent until the first access
+  std::string loadedFrom;                // documents dir the table belongs to
+  std::string dirOverride;               // set_documents_dir()
+  bool writeFailing = false;             // the last write failed (already logged)
+};
+
+Store& store() {
+  static Store s;
+  return s;
+}
+
+std::string documents_dir() {
+  Store& s = store();
+  if (!s.dirOverride.empty()) return s.dirOverride;
+  if (qm::Engine::exists()) return qm::engine().files().documentsDir();
+  return ".";
+}
+
+std::string settings_path(const std::string& dir) { return dir + "/settings.json"; }
+
+// The kind of value each key of the game holds; other keys may hold either.
+enum class KeyKind { Boolean, Number, Either };
+KeyKind kind_of(const std::string& key) {
+  static const char* const kNumbers[] = {"on_deck", "level", "total", "coins", "keys", "cherries",
+                                         "apples", "gems", "deaths", "die_cnt_on_this_screen"};
+  if (key == "muted") return KeyKind::Boolean;
+  for (const char* k : kNumbers)
+    if (key == k) return KeyKind::Number;
+  return KeyKind::Either;
+}
+
+bool value_fits(const std::string& key, const nlohmann::json& v) {
+  if (v.is_number_float() && !std::isfinite(v.get<double>())) return false;
+  switch (kind_of(key)) {
+    case KeyKind::Boolean: return v.is_boolean();
+    case KeyKind::Number: return v.is_number();
+    case KeyKind::Either: return v.is_boolean() || v.is_number();
+  }
+  return false;
+}
+
+// Why `j` cannot be the settings table, or empty when it can.
+std::string reject_reason(const nlohmann::json& j) {
+  if (j.is_discarded()) return "is not valid JSON";
+  if (!j.is_object()) return "is not a JSON object";
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!value_fits(it.key(), it.value()))
+      return "holds a value of the wrong type under \"" + it.key() + "\"";
+  }
+  return {};
+}
+
+// The table, loaded if absent (or if it was loaded for another documents dir).
+nlohmann::json& ensure_loaded() {
+  Store& s = store();
+  if (!s.table || s.loadedFrom != documents_dir()) load_settings();
+  return *s.table;
+}
+
+}  // namespace
+
+void load_settings() {
+  Store& s = store();
+  const std::string dir = documents_dir();
+  const std::string path = settings_path(dir);
+  s.loadedFrom = dir;
+  s.writeFailing = false;
+  s.table = nlohmann::json::object();
+  std::optional<std::string> text = qm::Files::readText(path);
+  if (!text) return;   // first start: an empty table, nothing written yet
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  std::string why = text->empty() ? std::string("is empty") : reject_reason(j);
+  if (why.empty()) {
+    s.table = std::move(j);
+    return;
+  }
+  const bool kept = qm::Files::copyFile(path, path + ".bad");
+  qm::log("settings", "settings.json " + why + "; starting from defaults" +
+                          (kept ? " (the old file is kept as settings.json.bad)" : ""));
+}
+
+void save_settings() {
+  Store& s = store();
+  nlohmann::json& t = ensure_loaded();
+  const std::string path = settings_path(s.loadedFrom);
+  if (qm::Files::writeTextAtomic(path, t.dump())) {
+    s.writeFailing = false;
+    return;
+  }
+  if (!s.writeFailing)
+    qm::log("settings", "could not write " + path + "; settings are kept in memory only");
+  s.writeFailing = true;
+}
+
+nlohmann::json getSetting(const std::string& key, const nlohmann::json& def) {
+  nlohmann::json& t = ensure_loaded();
+  if (!t.contains(key)) t[key] = def;
+  nlohmann::json value = t[key];   // copied before the save, which may reload nothing
+  save_settings();
+  return value;
+}
+
+void putSetting(const std::string& key, const nlohmann::json& value) {
+  nlohmann::json& t = ensure_loaded();
+  t[key] = value;
+  save_settings();
+}
+
+long long getLong(const std::string& key, long long def) {
+  const nlohmann::json v = getSetting(key, def);
+  if (v.is_number_integer() || v.is_number_unsigned()) {
+    if (v.is_number_unsigned() &&
+        v.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+      return def;
+    return v.get<long long>();
+  }
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) return def;
+    return static_cast<long long>(std::floor(d));
+  }
+  return def;
+}
+
+int getInt(const std::string& key, int def) {
+  const long long v = getLong(key, def);
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return def;
+  return static_cast<int>(v);
+}
+
+bool getBool(const std::string& key, bool def) {
+  const nlohmann::json v = getSetting(key, def);
+  return v.is_boolean() ? v.get<bool>() : def;
+}
+
+nlohmann::json table() { return ensure_loaded(); }
+
+void unload_for_tests() {
+  Store& s = store();
+  s.table.reset();
+  s.loadedFrom.clear();
+  s.writeFailing = false;
+}
+
+void set_documents_dir(const std::string& dir) {
+  unload_for_tests();
+  store().dirOverride = dir;
+}
+
+}  // namespace settings_mgr
