@@ -109,6 +109,14 @@ class Ref {
 
 // Looks up a live object by id; nullptr when removed or never existed.
 DisplayObject* findObject(std::uint64_t id);
+// Number of live display objects (all stages).
+std::size_t liveObjectCount();
+
+// Called by every DisplayObject's destructor while the object is still
+// registered, so the engine can cancel what it owns (timers, tweens,
+// listeners, focus, its physics body). One hook per process; nullptr clears.
+using RemovalHook = void (*)(DisplayObject*);
+void setRemovalHook(RemovalHook hook);
 
 template <class T>
 T* Ref<T>::get() const {
@@ -207,8 +215,13 @@ class Text : public DisplayObject {
   const std::string& font() const { return font_; }
   double fontSize() const { return size_; }
   TextAlign align() const { return align_; }
+  void setFontSize(double s);
   double width() const override;   // measured with the font at `size`
   double height() const override;
+  // The renderer's cached raster of this text (rebuilt when the string, font,
+  // size or output scale changes).
+  struct RenderCache;
+  mutable std::shared_ptr<RenderCache> renderCache;
   static const std::string& systemFont();      // "native.systemFont"
   static const std::string& systemFontBold();  // "native.systemFontBold"
 

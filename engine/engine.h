@@ -34,6 +34,7 @@
 #include "engine/tween.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace qm {
 
@@ -141,6 +142,12 @@ class Engine {
   std::vector<std::unique_ptr<FrameListener>> frameListeners_;
   std::vector<std::function<void(const std::string&)>> systemListeners_;
   ListenerId nextListener_ = 1;
+  // Offscreen software drawing for screenshots (made on first use).
+  SDL_Surface* shotSurface_ = nullptr;
+  SDL_Renderer* shotRenderer_ = nullptr;
+  std::unique_ptr<Renderer> shotDrawer_;
+  void releaseOffscreen();
+  static void onObjectRemoved(DisplayObject* obj);
 };
 
 // Shorthands for the game.

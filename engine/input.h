@@ -50,6 +50,8 @@ class Input {
   // nullptr releases it.
   void setFocus(DisplayObject* obj, int id);
   DisplayObject* focus(int id) const;
+  void releaseFocusOf(std::uint64_t objectId);   // every touch focused on that object
+  std::size_t pending() const;                    // queued, not yet delivered
 
   // Screen-wide touch listener (after objects); return true when handled.
   ListenerId addTouchListener(std::function<bool(const TouchEvent&)> fn);

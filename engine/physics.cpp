@@ -210,6 +210,7 @@ struct Physics::Impl {
   b2Body* ground = nullptr;   // anchor for touch joints
   bool paused = false;
   b2Vec2 gravity{0.0f, 9.8f};
+  Vec2 gravityAsSet{0, 9.8};
   std::vector<std::unique_ptr<Body>> bodies;            // in order of creation
   std::unordered_map<std::uint64_t, Body*> bySerial;   // live bodies
   std::vector<std::unique_ptr<TouchJoint>> joints;
@@ -232,6 +233,10 @@ struct Physics::Impl {
   void ensureWorld() {
     if (world) return;
     world = std::make_unique<b2World>(gravity);
+    // No sleeping: Box2D skips contacts between two resting bodies, so a
+    // hazard placed by the game onto a hero standing still would go unseen.
+    // The worlds here hold a few dozen bodies; staying awake costs little.
+    world->SetAllowSleeping(false);
     collector.out = &pending;
     world->SetContactListener(&collector);
     b2BodyDef gd;
@@ -295,7 +300,7 @@ void Physics::stop() {
   m.bodies.clear();
   m.bySerial.clear();
   m.pending.clear();
-  m.delivering.clear();
+  m.delivering.clear();   // a delivery in progress ends here
   m.world.reset();   // frees every Box2D body and joint
   m.ground = nullptr;
   m.paused = false;
@@ -306,10 +311,15 @@ bool Physics::isRunning() const { return impl_->world && !impl_->paused; }
 
 void Physics::setGravity(double gx, double gy) {
   impl_->gravity = b2Vec2(static_cast<float>(gx), static_cast<float>(gy));
-  if (impl_->world) impl_->world->SetGravity(impl_->gravity);
+  impl_->gravityAsSet = {gx, gy};
+  if (!impl_->world) return;
+  impl_->world->SetGravity(impl_->gravity);
+  // Resting bodies are asleep and would not notice the change.
+  for (auto& b : impl_->bodies)
+    if (b->type_ == BodyType::Dynamic) b->body_->SetAwake(true);
 }
 
-Vec2 Physics::gravity() const { return {impl_->gravity.x, impl_->gravity.y}; }
+Vec2 Physics::gravity() const { return impl_->gravityAsSet; }
 
 Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
   if (!obj) {
@@ -486,6 +496,7 @@ void Physics::step(double dtSeconds) {
     }
     if (o->x != b->lastX_ || o->y != b->lastY_ || o->rotation != b->lastRot_) {
       b->body_->SetTransform(toWorld(o->x, o->y), static_cast<float>(o->rotation / kDegPerRad));
+      if (b->type_ != BodyType::Static) b->body_->SetAwake(true);
       b->lastX_ = o->x;
       b->lastY_ = o->y;
       b->lastRot_ = o->rotation;
@@ -518,7 +529,8 @@ void Physics::step(double dtSeconds) {
   std::swap(m.pending, m.delivering);
   m.inDelivery = true;
   const std::size_t nListeners = m.listeners.size();
-  for (const PendingContact& pc : m.delivering) {
+  for (std::size_t ei = 0; ei < m.delivering.size(); ++ei) {
+    const PendingContact pc = m.delivering[ei];
     for (std::size_t li = 0; li < nListeners && li < m.listeners.size(); ++li) {
       auto ia = m.bySerial.find(pc.a);
       auto ib = m.bySerial.find(pc.b);

@@ -25,7 +25,7 @@ double ease(Easing e, double t);
 
 // End values of a tween; unset fields are not animated.
 struct TweenProps {
-  std::optional<double> x, y, xScale, yScale, rotation, alpha;
+  std::optional<double> x = {}, y = {}, xScale = {}, yScale = {}, rotation = {}, alpha = {};
 };
 
 // Tweens and timers run on the simulated clock (Engine::now()).
@@ -67,6 +67,7 @@ class Timers {
   TimerId every(double ms, int count, std::function<void()> fn, DisplayObject* owner = nullptr);
   void cancel(TimerId id);     // no-op for 0, fired or unknown ids
   void cancelEverything();
+  void cancelOwnedBy(std::uint64_t ownerId);   // every timer owned by that object
   bool active(TimerId id) const;
   std::size_t count() const;
   void advance(double nowMs);  // frame loop

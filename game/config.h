@@ -19,8 +19,12 @@ inline constexpr int kFrameRate = 60;
 // directory when present, else the built-in defaults.
 struct Config {
   std::string url = "https://quillmarch.example";     // the maker's web address
-  std::string achievement_qlm001, achievement_qlm002, achievement_qlm003,
-      achievement_qlm004, achievement_other;        // store ids (Android)
+  // The store's achievement ids (Android) for qlm001..qlm004 and every other badge.
+  std::string achievement_qlm001 = "quillmarch.qlm001";
+  std::string achievement_qlm002 = "quillmarch.qlm002";
+  std::string achievement_qlm003 = "quillmarch.qlm003";
+  std::string achievement_qlm004 = "quillmarch.qlm004";
+  std::string achievement_other = "quillmarch.other";
 };
 const Config& config();
 void load_config(const std::string& resourceDir);

@@ -21,10 +21,12 @@ std::string lower(std::string s) {
   return s;
 }
 
+}  // namespace
+
 // Hardware keys. Back (key-up) on the main menu closes the application on
 // Android; volume keys are left to the system; every other key event is
 // swallowed so the system's default action never runs.
-bool on_key(const qm::KeyEvent& e) {
+bool on_hardware_key(const qm::KeyEvent& e) {
   const std::string k = lower(e.keyName);
   if (k == "back" && e.phase == qm::KeyPhase::Up) {
     qm::Engine& eng = qm::engine();
@@ -34,8 +36,6 @@ bool on_key(const qm::KeyEvent& e) {
   if (k == "volumeup" || k == "volumedown") return false;
   return true;
 }
-
-}  // namespace
 
 bool printMemUsage() {
   // Heap in kilobytes divided by 1000; texture memory in bytes divided by 1e6.
@@ -93,7 +93,7 @@ void start() {
   os.setMultitouch(true);
 
   // 6. Hardware keys, for the whole run.
-  eng.input().addKeyListener(on_key);
+  eng.input().addKeyListener(on_hardware_key);
 
   // 7. GN starts with both login flags false; ANAL needs no set-up.
   GN::reset_for_tests();

@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 
+namespace qm {
+struct KeyEvent;
+}
+
 namespace game {
 
 // Display globals, set once by start() and read-only afterwards.
@@ -23,5 +27,10 @@ void start();
 // table (reloaded on next use), the theme and sound slots, the login flags.
 // start() does this first; tests with a bare engine call it themselves.
 void reset_services();
+
+// The hardware-key handler start() registers: back (key-up) on the main menu
+// asks Android to close the application; returns false for the volume keys
+// (the system changes the volume) and true for every other key event.
+bool on_hardware_key(const qm::KeyEvent& e);
 
 }  // namespace game

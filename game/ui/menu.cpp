@@ -58,7 +58,7 @@ class Menu : public qm::Scene {
   void destroy() override { armed_ = false; }
 
   nlohmann::json flags() const override {
-    return {{"armed", armed_},         {"play_tapped", play_.tapped},
+    return {{"armed", armed_},         {"leaving", leaving_}, {"play_tapped", play_.tapped},
             {"mute_tapped", mute_.tapped}, {"muted_tapped", muted_.tapped},
             {"info_tapped", info_.tapped}, {"share_tapped", share_.tapped},
             {"exit_tapped", exit_.tapped}};
@@ -174,6 +174,7 @@ class Menu : public qm::Scene {
   void did_show() {
     auto& sm = qm::engine().scenes();
     armed_ = true;
+    leaving_ = false;
     for (Button* b : {&play_, &mute_, &muted_, &info_, &share_, &exit_}) b->tapped = false;
 
     qm::TweenProps gone;
@@ -216,9 +217,12 @@ class Menu : public qm::Scene {
   }
 
   // Common start of every button: armed, not mid-animation; marks it tapped.
+  // Once play or info has been accepted the menu is on its way out and
+  // takes no further taps, so two exits can never race.
   bool accept(Button& b, const char* what) {
-    if (!armed_ || b.tapped) return true;   // swallowed: nothing underneath acts
+    if (!armed_ || leaving_ || b.tapped) return true;   // swallowed
     b.tapped = true;
+    if (&b == &play_ || &b == &info_) leaving_ = true;
     ANAL::log("menu", "tapped", what);
     return false;
   }
@@ -293,6 +297,7 @@ class Menu : public qm::Scene {
   qm::Image* flag_r_ = nullptr;
   Button play_, mute_, muted_, info_, share_, exit_;
   bool armed_ = false;
+  bool leaving_ = false;
 };
 
 }  // namespace

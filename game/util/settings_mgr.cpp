@@ -2,6 +2,8 @@
 // documents directory, then kept in memory; every getSetting and putSetting
 // rewrites the whole file (atomically: temporary file, then rename).
 //
+// Values the loader would refuse are never stored in the first place.
+//
 // An existing file that cannot be used as the table (empty, truncated, not
 // JSON, not an object, a member that is not a number or a boolean, or a known
 // key holding the other kind) is treated as missing: one console line says
@@ -25,7 +27,6 @@ struct Store {
   std::optional<nlohmann::json> table;   // absent until the first access
   std::string loadedFrom;                // documents dir the table belongs to
   std::string dirOverride;               // set_documents_dir()
-  bool writeFailing = false;             // the last write failed (already logged)
 };
 
 Store& store() {
@@ -88,7 +89,6 @@ void load_settings() {
   const std::string dir = documents_dir();
   const std::string path = settings_path(dir);
   s.loadedFrom = dir;
-  s.writeFailing = false;
   s.table = nlohmann::json::object();
   std::optional<std::string> text = qm::Files::readText(path);
   if (!text) return;   // first start: an empty table, nothing written yet
@@ -107,18 +107,27 @@ void save_settings() {
   Store& s = store();
   nlohmann::json& t = ensure_loaded();
   const std::string path = settings_path(s.loadedFrom);
-  if (qm::Files::writeTextAtomic(path, t.dump())) {
-    s.writeFailing = false;
-    return;
-  }
-  if (!s.writeFailing)
+  const std::size_t linesBefore = qm::events().console.size();
+  if (qm::Files::writeTextAtomic(path, t.dump())) return;
+  // One line per failed write: the file layer's own, or ours if it said nothing.
+  if (qm::events().console.size() == linesBefore)
     qm::log("settings", "could not write " + path + "; settings are kept in memory only");
-  s.writeFailing = true;
+}
+
+// A value the loader would refuse is never stored, so the file always stays
+// loadable: the caller is told once on the console and the table is unchanged.
+static bool refuse(const std::string& key, const nlohmann::json& v) {
+  if (value_fits(key, v)) return false;
+  qm::log("settings", "not storing " + v.dump() + " under \"" + key + "\": wrong type");
+  return true;
 }
 
 nlohmann::json getSetting(const std::string& key, const nlohmann::json& def) {
   nlohmann::json& t = ensure_loaded();
-  if (!t.contains(key)) t[key] = def;
+  if (!t.contains(key)) {
+    if (refuse(key, def)) return def;
+    t[key] = def;
+  }
   nlohmann::json value = t[key];   // copied before the save, which may reload nothing
   save_settings();
   return value;
@@ -126,6 +135,7 @@ nlohmann::json getSetting(const std::string& key, const nlohmann::json& def) {
 
 void putSetting(const std::string& key, const nlohmann::json& value) {
   nlohmann::json& t = ensure_loaded();
+  if (refuse(key, value)) return;
   t[key] = value;
   save_settings();
 }
@@ -163,7 +173,6 @@ void unload_for_tests() {
   Store& s = store();
   s.table.reset();
   s.loadedFrom.clear();
-  s.writeFailing = false;
 }
 
 void set_documents_dir(const std::string& dir) {

@@ -1,11 +1,644 @@
-// Placeholder scene "bridge": an empty screen until the real one is built.
-#include "engine/engine.h"
+// The bridge scene's frame: building the view, the show and hide steps, the
+// contact rule, the per-frame tick, death and retry, and the ways off the
+// screen.
+#include "game/ui/bridge/bridge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/main.h"
+#include "game/ui/play/props.h"
 #include "game/ui/screens.h"
+#include "game/util/fx.h"
+#include "game/util/level_mapper.h"
+#include "game/util/progress.h"
+#include "game/util/services.h"
+#include "game/util/settings_mgr.h"
+#include "game/util/sfx_mgr.h"
+
+namespace bridge {
+
+using play::Props;
+
+namespace {
+
+const char* backgroundOf(int world) {
+  switch (world) {
+    case 1: return "gfx/bridge_bg_1.png";
+    case 2: return "gfx/bridge_bg_2.png";
+    case 3: return "gfx/canyon.png";
+    case 4: return "gfx/chalk_walk.png";
+    default: return "gfx/final_bg.png";
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+qm::TimerId BridgeScene::later(double ms, std::function<void()> fn) {
+  return qm::after(ms, std::move(fn), &view());
+}
+
+void BridgeScene::addScreenTouch() {
+  if (screenTouchId) return;
+  screenTouchId = qm::engine().input().addTouchListener(
+      [this](const qm::TouchEvent& e) { return onScreenTouch(e); });
+}
+
+void BridgeScene::removeScreenTouch() {
+  if (screenTouchId) qm::engine().input().removeTouchListener(screenTouchId);
+  screenTouchId = 0;
+}
+
+void BridgeScene::addContact() {
+  if (contactId) return;
+  contactId = qm::engine().physics().addCollisionListener(
+      [this](const qm::Collision& c) { onCollision(c); });
+}
+
+void BridgeScene::removeContact() {
+  if (contactId) qm::engine().physics().removeCollisionListener(contactId);
+  contactId = 0;
+}
+
+void BridgeScene::removeTick() {
+  if (tickId) qm::engine().removeEnterFrame(tickId);
+  tickId = 0;
+}
+
+void BridgeScene::stopEmitter() {
+  if (emitter && qm::engine().particles().alive(emitter)) {
+    emitter->stop();
+    emitter->clean();
+  }
+}
+
+void BridgeScene::cancelTrapAndSpikeTimers() {
+  qm::cancelTimer(trap_timer);
+  for (auto& s : spikes) qm::cancelTimer(s.spike_timer);
+}
+
+// Every body the bridge made: the engine's one physics world may already hold
+// the next screen's bodies, so the bridge removes its own rather than
+// stopping the world under them.
+void BridgeScene::removeOwnBodies() {
+  auto& ph = qm::engine().physics();
+  releaseJoint();
+  std::vector<qm::DisplayObject*> withBodies;
+  std::function<void(qm::Group&)> walk = [&](qm::Group& g) {
+    for (auto& c : g.children()) {
+      if (c->body()) withBodies.push_back(c.get());
+      if (c->kind() == qm::Kind::Group) walk(static_cast<qm::Group&>(*c));
+    }
+  };
+  walk(view());
+  for (auto* o : withBodies) ph.removeBody(o);
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+void BridgeScene::buildView() {
+  auto& v = view();
+  const auto& c = qm::engine().content();
+  const double cx = 0.5 * (c.xMin + c.xMax), cy = 0.5 * (c.yMin + c.yMax);
+
+  auto image = [&](const char* path, const char* name) {
+    auto* img = v.make<qm::Image>(path);
+    img->name = name;
+    return img;
+  };
+
+  auto* b = v.make<qm::Image>(backgroundOf(world), c.xMax - c.xMin, c.yMax - c.yMin);
+  b->name = "gfx_bg";
+  b->x = cx;
+  b->y = cy;
+  bg = b;
+
+  knight = sheets.make(v, "knight", "gfx_knight");
+
+  auto* ov = v.make<qm::Image>("gfx/bridge_bg_overlay.png", c.xMax - c.xMin, c.yMax - c.yMin);
+  ov->name = "gfx_overlay";
+  ov->x = cx;
+  ov->y = cy;
+  overlay = ov;
+
+  door1 = sheets.make(v, "door", "gfx_door_1");
+  door2 = sheets.make(v, "door", "gfx_door_2");
+
+  gator = image("gfx/gator.png", "gfx_gator");
+  maneater = image("gfx/maneater.png", "gfx_maneater");
+  fireBird = sheets.make(v, "fire_bird", "gfx_fire_bird");
+  for (int i = 0; i < 6; ++i)
+    pitchforks[i] = sheets.make(v, "fb", "gfx_pitchforks_" + std::to_string(i + 1));
+
+  trap = image("gfx/trap_door.png", "gfx_trap");
+  hero = sheets.make(v, "main_char_run", "gfx_player_run");
+
+  for (int i = 0; i < 3; ++i) {
+    spikes[i].gfx = sheets.make(v, "spike", "gfx_spike_" + std::to_string(i + 1));
+    auto* m = v.make<qm::Rect>(0.035 * W, 0.035 * H);
+    m->name = "gfx_spike_mask_" + std::to_string(i + 1);
+    m->isVisible = false;
+    spikes[i].mask = m;
+  }
+
+  for (int i = 0; i < 2; ++i)
+    eagles[i].gfx = sheets.make(v, "eagle", "gfx_eagle_" + std::to_string(i + 1));
+  for (int i = 0; i < 2; ++i)
+    bugs[i].gfx = sheets.make(v, "bug", "gfx_bug_" + std::to_string(i + 1));
+
+  const double groundW[3] = {0.76 * W, 0.14 * W, 0.095 * W};
+  for (int i = 0; i < 3; ++i) {
+    auto* g = v.make<qm::Rect>(groundW[i], 0.05 * H);
+    g->name = "gfx_ground_" + std::to_string(i + 1);
+    g->isVisible = false;
+    ground[i] = g;
+  }
+
+  flag = image("gfx/flag.png", "gfx_flag");
+
+  // Items, back to front: cherry, key, skull, chest, apple, gem, coin.
+  coins[2] = sheets.make(v, "coin", "gfx_cherry");
+  key = sheets.make(v, "key", "gfx_key");
+  skull = image("gfx/skull_gold.png", "gfx_skull");
+  chest = sheets.make(v, "chest", "gfx_chest");
+  coins[1] = sheets.make(v, "coin", "gfx_apple");
+  coins[3] = sheets.make(v, "coin", "gfx_gem");
+  coins[0] = sheets.make(v, "coin", "gfx_coin");
+
+  for (int i = 0; i < 2; ++i)
+    oinkers[i].gfx = sheets.make(v, "oinker", "gfx_oinker_" + std::to_string(i + 1));
+  for (int i = 0; i < 2; ++i)
+    fireballs[i].gfx = sheets.make(v, "fb", "gfx_fireball_" + std::to_string(i + 1));
+
+  popup.create(v);
+  // The flyer comes after the ordering above (setUpFlyer).
+}
+
+// ---------------------------------------------------------------------------
+// Show
+
+void BridgeScene::show(qm::ScenePhase phase) {
+  if (phase == qm::ScenePhase::Will)
+    showWill();
+  else
+    showDid();
+}
+
+void BridgeScene::showWill() {
+  const auto& c = qm::engine().content();
+  W = c.W;
+  H = c.H;
+
+  // 1.
+  ANAL::log("bridge", "scene", "show");
+  leaving = false;
+  hiding = false;
+  waitingAtDoor = true;
+  dead = false;
+  finished = false;
+  sfx::stop_bg_music();
+
+  // 3. (read first: the objects depend on the world)
+  level = settings_mgr::getInt("on_deck", 1);
+  if (level < 1 || level > 35) level = level < 1 ? 1 : 35;   // a corrupt value plays a real level
+  world = progress::world_of(level);
+  stage = progress::stage_of(level);
+  mirrored = progress::is_mirrored(level);
+
+  // 2.
+  buildView();
+  hud.create();
+  tally.create();
+  hud.show(1);
+  counts_ = play::Counts::load();
+  hud.update(counts_);
+  hud.setOnMenu([this] { onMenuTap(); });
+
+  // 4.
+  emitter = fx::make_ambient(&view(), world);
+  max_num_fbs = level_mapper::get_num_fireballs_on_bridge(level);
+  hud.setLevel(level);
+  num_of_items = 5;
+
+  // 5.
+  if (mirrored) {
+    bg->xScale = -1;
+    overlay->xScale = -1;
+  }
+
+  // 6.
+  auto mx = [this](double x) { return mirrored ? W - x : x; };
+  for (auto* d : {door1.get(), door2.get()}) {
+    d->xScale = 0.7;
+    d->yScale = 0.66;
+    d->y = 0.68 * H;
+  }
+  door1->x = mx(0.105 * W);
+  door2->x = mx(0.94 * W);
+  door1->setFrame(2);
+  door2->setFrame(1);
+  setUpHero();
+  setUpItems();
+  setUpTraps();
+
+  // The world flag.
+  flag->x = mirrored ? 0.15 * W : 0.85 * W;
+  flag->y = 0.26 * H;
+  flag->xScale = mirrored ? -0.18 : 0.18;
+  flag->yScale = 0.18;
+  flag->rotation = mirrored ? 15 : -15;
+  flag->tint = progress::world_colour(world);
+  flag->isVisible = false;
+
+  setUpCreatures();
+  setUpFlyer();
+
+  // 7.
+  startCreatureCycles();
+  armSpikes(250, 500, 750);
+  if (trapActive) trap_timer = later(500, [this] { trapCycle(); });
+
+  // 8.
+  qm::engine().physics().start();
+  addCreatureBodies();
+}
+
+void BridgeScene::showDid() {
+  auto& ph = qm::engine().physics();
+  // The screen that was left may have stopped the shared world after this
+  // one was built: run it again and give back any creature body it took.
+  ph.start();
+  addCreatureBodies();
+
+  // 1.
+  num_of_items_collected = 0;
+  hud.reveal();
+  finished = false;
+  if (flag) flag->isVisible = true;
+
+  // 2.
+  addTrapBodies();
+  {
+    qm::BodyDef d;
+    d.type = qm::BodyType::Dynamic;
+    d.name = "player";
+    d.shapes.push_back(qm::ShapeDef::box(20, 40, 10, 1, 0));
+    ph.addBody(hero.get(), d);
+  }
+
+  // 3.
+  addScreenTouch();
+  addContact();
+
+  // 4.
+  firstFbTimer = later(first_fb_delay * 250.0, [this] {
+    can_fb1 = can_fb2 = true;
+    last_fb1.reset();
+    last_fb2.reset();
+  });
+
+  // 5.
+  startTimer = later(250, [this] {
+    startTimer = 0;
+    if (!tickId) tickId = qm::engine().addEnterFrame([this] { tick(); }, &view());
+    if (auto* h = hero.get()) qm::tweenTo(h, Props().alpha(1), 250);
+    for (int i = 0; i < numSpikes; ++i)
+      if (auto* s = spikes[i].gfx.get()) qm::tweenTo(s, Props().alpha(1), 250);
+    if (emitter && qm::engine().particles().alive(emitter)) emitter->start();
+    hideItems();
+    placeItems();
+    sfx_mgr::start_world(world);
+    if (auto* h = hero.get())
+      h->onTouch = [this](const qm::TouchEvent& e) { return onHeroTouch(e); };
+  });
+
+  // 6.
+  game::printMemUsage();
+  later(1000, [] {
+    auto& sm = qm::engine().scenes();
+    if (sm.currentName() != "cave") sm.removeScene("cave");
+    if (sm.currentName() != "picker") sm.removeScene("picker");
+    game::printMemUsage();
+  });
+
+  // 7.
+  addItemBodies();
+  later(1000, [this] {
+    if (!leaving && !chestTakenFlag) menuAccepts = true;
+  });
+  for (int i = 0; i < numOinkers; ++i)
+    if (auto* o = oinkers[i].gfx.get()) o->play();
+}
+
+// ---------------------------------------------------------------------------
+// Contacts
+
+void BridgeScene::onCollision(const qm::Collision& c) {
+  auto* h = hero.get();
+  if (!h || dead || finished || leaving) return;
+  if (c.name1 != "player" && c.name2 != "player") return;
+  if (std::fabs(std::fabs(h->xScale) - 0.25) > 1e-9 || h->alpha < 1) return;
+  const std::string& other = c.other("player");
+  if (other == "spikes" || other == "fb1" || other == "fb2" || other == "bug" ||
+      other == "oink" || other == "eagle") {
+    die();
+  } else if (other == "chest") {
+    chestTaken();
+  } else if (other == "coin" || other == "apple" || other == "cherry" || other == "gem" ||
+             other == "key") {
+    pickUp(c.objectNamed(other));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The per-frame tick
+
+void BridgeScene::tick() {
+  if (leaving) return;
+  // 1.
+  hud.update(counts_);
+  // 2.
+  moveKnight();
+  wobbleSkull();
+  // 3.
+  if (!dead) updateHero();
+  // 4.
+  throwFireballs();
+  dropPitchforks();
+  moveOinkers();
+  if (numEagles > 0) moveEagles();
+  // 5.
+  holdFireballRotation();
+  moveBugs();
+  landFireballs();
+  // 6.
+  if (emitter && qm::engine().particles().alive(emitter)) {
+    const double r = qm::engine().random().uniform();
+    emitter->x = (mirrored ? 0.15 * W : 0.2 * W) + r * 0.65 * W;
+    emitter->y = 0.9 * H;
+  }
+  // 7.
+  switchSpikeBodies();
+  trapFall();
+  // 8.
+  if (auto* h = hero.get(); h && !dead && h->y > 0.9 * H) die();
+  // 9.
+  testExitDoor();
+  if (finished) return;   // the door was reached: the tally has the hero now
+  if (auto* h = hero.get()) h->x = std::clamp(h->x, 0.0, W);
+  // 10.
+  openExitDoor();
+}
+
+// ---------------------------------------------------------------------------
+// Death and retry
+
+void BridgeScene::die() {
+  if (dead || finished || leaving) return;
+  auto* h = hero.get();
+  // 1.
+  removeContact();
+  removeScreenTouch();
+  dead = true;
+  qm::engine().physics().pause();
+  // 2.
+  if (counts_.coins > 0) fx::flutter_coins(counts_.coins);
+  if (counts_.keys > 0) fx::flutter_keys(counts_.keys);
+  if (counts_.cherries > 0) fx::flutter_cherries(counts_.cherries);
+  if (counts_.gems > 0) fx::flutter_gems(counts_.gems);
+  if (counts_.apples > 0) fx::flutter_apples(counts_.apples);
+  counts_ = play::Counts{};
+  counts_.store();
+  // 3.
+  cancelTrapAndSpikeTimers();
+  // 4.
+  if (h) {
+    const double rot = h->xScale < 0 ? 90 : -90;
+    qm::tweenTo(h, Props().rotation(rot).y(h->y + h->width() / 8), 100);
+    // 5.
+    qm::tweenTo(h, Props().alpha(0), 500, 200, qm::Easing::Linear, [this] {
+      if (!dead || leaving) return;
+      popup.open([this] {
+        if (dead && !leaving && !finished) addScreenTouch();
+      });
+    });
+  }
+  sfx_mgr::die();
+  // 6.
+  releaseJoint();
+}
+
+bool BridgeScene::onScreenTouch(const qm::TouchEvent& e) {
+  if (!popup.isUp()) return false;
+  if (e.phase == qm::TouchPhase::Began) {
+    removeScreenTouch();
+    int deaths = settings_mgr::getInt("deaths", 0);
+    const int perScreen = settings_mgr::getInt("die_cnt_on_this_screen", 0) + 1;
+    settings_mgr::putSetting("die_cnt_on_this_screen", perScreen);
+    ANAL::log("bridge", "death", std::to_string(perScreen) + "|" + std::to_string(level));
+    if (perScreen >= 10) GN::unlock_badge("qlm003");
+    deaths += 1;
+    if (deaths > 100) deaths = 0;
+    settings_mgr::putSetting("deaths", deaths);
+    retry();
+  }
+  return true;
+}
+
+void BridgeScene::retry() {
+  auto& ph = qm::engine().physics();
+  // 1.
+  for (auto& s : spikes) {
+    s.wasPhysicsObjectRemoved = false;
+    if (auto* g = s.gfx.get()) {
+      g->pause();
+      g->setFrame(1);
+    }
+  }
+  ph.start();
+  // 2.
+  armSpikes(1, 250, 500);
+  if (trapActive) trapCycle();
+  // 3.
+  if (auto* h = hero.get()) {
+    h->x = 0.1 * W;
+    h->y = 0.685 * H;
+    qm::engine().tweens().cancelAll(h);
+    h->rotation = 0;
+    if (auto* b = h->body()) {
+      b->setLinearVelocity(0, 0);
+      b->setAngularVelocity(0);
+    }
+  }
+  waitingAtDoor = true;
+  // 4.
+  addContact();
+  dead = false;
+  later(150, [this] {
+    if (!dead && !leaving && !finished) addScreenTouch();
+  });
+  // 5.
+  qm::cancelTimer(doorTimer);
+  doorTimerStarted = false;
+  if (auto* d = door1.get()) d->setFrame(2);
+  if (auto* d = door2.get()) d->setFrame(1);
+  // 6.
+  if (auto* h = hero.get()) {
+    h->alpha = 0;
+    later(200, [this] {
+      if (auto* hh = hero.get()) qm::tweenTo(hh, Props().alpha(1), 100, 100);
+    });
+  }
+  // 7.
+  popup.close();
+  // 8.
+  clearPitchforks();
+  // 9.
+  num_of_items_collected = 0;
+  hideItems();
+  placeItems();
+}
+
+// ---------------------------------------------------------------------------
+// Ways off the screen
+
+void BridgeScene::onMenuTap() {
+  if (!menuAccepts || leaving) return;
+  const int onDeck = settings_mgr::getInt("on_deck", 1);
+  leave(onDeck == 36 ? "hooray" : "picker");
+}
+
+void BridgeScene::leave(const char* target) {
+  if (leaving) return;
+  const std::string to = target;
+  // 1.
+  leaving = true;
+  menuAccepts = false;
+  removeContact();
+  removeScreenTouch();
+  removeTick();
+  if (auto* h = hero.get()) h->onTouch = nullptr;
+  // 2.
+  stopEmitter();
+  qm::engine().physics().pause();
+  releaseJoint();
+  cancelTrapAndSpikeTimers();
+  if (auto* h = hero.get()) {
+    h->pause();
+    if (auto* b = h->body()) b->setLinearVelocity(0, 0);
+  }
+  // 3.
+  tally.hide();
+  auto& sm = qm::engine().scenes();
+  sm.setVar("from_game", true);
+  sm.loadScene(to);
+  // 4.
+  auto go = [this, to] {
+    hud.show(0);
+    qm::engine().scenes().gotoScene(to, qm::Effect::CrossFade, 750);
+    if (to != "hooray") sfx::play_bg_music();
+  };
+  if (auto* m = hud.menuButton()) {
+    qm::engine().tweens().cancelAll(m);
+    qm::tweenTo(m, Props().scale(0.7), 150, 0, qm::Easing::Linear, [m, go] {
+      qm::tweenTo(m, Props().scale(0.75), 150, 0, qm::Easing::Linear, go);
+    });
+  } else {
+    go();
+  }
+}
+
+void BridgeScene::exitToCave() {
+  if (leaving) return;
+  if (auto* h = hero.get()) h->isVisible = false;
+  qm::engine().scenes().loadScene("cave");
+  later(100, [this] {
+    hud.show(0);
+    if (leaving) return;
+    qm::engine().scenes().gotoScene(
+        "cave", mirrored ? qm::Effect::SlideRight : qm::Effect::SlideLeft, 1200);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Hide and destroy
+
+void BridgeScene::hide(qm::ScenePhase phase) {
+  if (phase == qm::ScenePhase::Will) {
+    hiding = true;
+    removeOwnBodies();
+    removeScreenTouch();
+    removeTick();
+    removeContact();
+    qm::cancelTimer(startTimer);
+    qm::cancelTimer(gator_timer);
+    qm::cancelTimer(maneater_timer);
+    qm::cancelTimer(fire_bird_timer);
+    cancelTrapAndSpikeTimers();
+    qm::cancelTimer(flyerTimer);
+    flyerHeld = false;
+    if (auto* h = hero.get()) h->onTouch = nullptr;
+    menuAccepts = false;
+    stopEmitter();
+    sfx_mgr::stop_world(world);
+    return;
+  }
+  hud.show(0);
+  if (emitter) {
+    qm::engine().particles().destroy(emitter);
+    emitter = nullptr;
+  }
+  // Everything but the flyer goes; the flyer goes with the scene.
+  auto& v = view();
+  qm::DisplayObject* keep = flyer.get();
+  std::vector<qm::DisplayObject*> doomed;
+  for (auto& c : v.children())
+    if (c.get() != keep) doomed.push_back(c.get());
+  for (auto* o : doomed) o->removeSelf();
+  hud.destroy();
+  tally.destroy();
+  removeScreenTouch();
+  removeTick();
+  removeContact();
+  tempJoint = nullptr;
+  isFocus = false;
+}
+
+void BridgeScene::destroy() {
+  removeScreenTouch();
+  removeTick();
+  removeContact();
+  qm::cancelTimer(firstFbTimer);
+  if (emitter) {
+    qm::engine().particles().destroy(emitter);
+    emitter = nullptr;
+  }
+  hud.destroy();
+  tally.destroy();
+  view().removeAll();
+  sheets.clear();
+}
+
+nlohmann::json BridgeScene::flags() const {
+  return {{"waiting_at_door", waitingAtDoor},
+          {"dead", dead},
+          {"finished", finished},
+          {"leaving", leaving},
+          {"mirrored", mirrored}};
+}
+
+}  // namespace bridge
 
 namespace game {
 
 void register_bridge() {
-  qm::engine().scenes().registerScene("bridge", [] { return std::make_unique<qm::Scene>(); });
+  qm::engine().scenes().registerScene("bridge",
+                                      [] { return std::make_unique<bridge::BridgeScene>(); });
 }
 
 }  // namespace game

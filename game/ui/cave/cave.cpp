@@ -1,11 +1,466 @@
-// Placeholder scene "cave": an empty screen until the real one is built.
-#include "engine/engine.h"
+// The cave scene's frame: what is built at show and where, the mirrored
+// layout of even levels, the physics world without gravity, the order of
+// the per-frame tick, the menu button, and hide/destroy.
+#include <algorithm>
+
+#include "game/ui/cave/cave_scene.h"
 #include "game/ui/screens.h"
+#include "game/util/level_mapper.h"
+#include "game/util/progress.h"
+#include "game/util/services.h"
+#include "game/util/settings_mgr.h"
+#include "game/util/sfx_mgr.h"
+
+namespace cave {
+
+namespace {
+// Rock centres (fractions of W and H) and body radii; there is no rock 2.
+struct RockDef {
+  const char* name;
+  double x, y, radius;
+};
+constexpr RockDef kRocks[3] = {
+    {"gfx_rock_1", 0.49, 0.4, 30},
+    {"gfx_rock_3", 1.0, 0.92, 35},
+    {"gfx_rock_4", 0.86, 0.38, 35},
+};
+}  // namespace
+
+const char* to_string(Facing f) {
+  switch (f) {
+    case Facing::Left: return "left";
+    case Facing::Right: return "right";
+    default: return "";
+  }
+}
+
+CaveScene::CaveScene() = default;
+CaveScene::~CaveScene() = default;
+
+qm::TimerId CaveScene::later(double ms, std::function<void()> fn) {
+  return qm::after(ms, std::move(fn), &view());
+}
+
+void CaveScene::show(qm::ScenePhase phase) {
+  if (phase == qm::ScenePhase::Will) showWill();
+  else showDid();
+}
+
+void CaveScene::hide(qm::ScenePhase phase) {
+  if (phase == qm::ScenePhase::Will) hideWill();
+  else hideDid();
+}
+
+// ---------------------------------------------------------------------------
+// Show
+
+void CaveScene::buildView() {
+  auto& v = view();
+  bg_ = v.make<qm::Image>("gfx/cave_bg.png", xMax_, yMax_);
+  bg_->name = "gfx_bg";
+  bg_->x = 0.5 * W_;
+  bg_->y = 0.5 * H_;
+
+  exitDoor_ = make_sheet_sprite(v, "door");
+  exitDoor_->name = "gfx_door_1";
+  entryDoor_ = make_sheet_sprite(v, "door");
+  entryDoor_->name = "gfx_door_2";
+  entryDoor_->xScale = entryDoor_->yScale = 0.65;
+
+  for (int i = 0; i < 3; ++i) {
+    rocks_[i].radius = kRocks[i].radius;
+    rocks_[i].obj = v.make<qm::Circle>(kRocks[i].radius);
+    rocks_[i].obj->name = kRocks[i].name;
+  }
+  buildItems();
+  buildHero();
+  flag_ = v.make<qm::Image>("gfx/flag.png");
+  flag_->name = "gfx_flag";
+  popup_.create(v);
+  popupBuilt_ = true;
+}
+
+void CaveScene::showWill() {
+  const auto& ca = qm::engine().content();
+  W_ = ca.W;
+  H_ = ca.H;
+  xMax_ = ca.xMax;
+  yMax_ = ca.yMax;
+
+  // 1. Analytics; not leaving.
+  ANAL::log("cave", "scene", "show");
+  leaving_ = false;
+
+  // 3. The level (read before building: the sheets of the creatures depend on it).
+  level_ = settings_mgr::getInt("on_deck", 1);
+  world_ = progress::world_of(level_);
+  stage_ = progress::stage_of(level_);
+  mirrored_ = level_ % 2 == 0;
+  dragonVisible_ = level_mapper::is_dragon_visible(level_);
+
+  // 2. The view, the heads-up display and the exit tally's widgets.
+  buildView();
+  hud_.create();
+  tally_.create();
+  hud_.show(1);
+  built_ = true;
+
+  // 4. Carried counts into the counters.
+  counts_ = play::Counts::load();
+  hud_.update(counts_);
+  shownCounts_ = counts_;
+  countsShown_ = true;
+
+  // 5. Dragon, fireballs, creatures; the pickup target.
+  buildDragon();
+  buildFireballs();
+  buildCreatures();
+  pickupTarget_ = level_mapper::get_num_of_items_in_cave(level_);
+
+  // 6. Level label.
+  hud_.setLevel(level_);
+
+  // 7. Slug in the ground.
+  slugState_ = SlugState::InTheGround;
+
+  // 8. Mirrored levels flip the background.
+  if (mirrored_) bg_->xScale = -1;
+
+  // 9. Popup centred and hidden (the popup lays itself out).
+  popup_.close();
+
+  // 10. Contacts; physics without gravity.
+  if (!contactId_) {
+    contactId_ = qm::engine().physics().addCollisionListener(
+        [this](const qm::Collision& c) { onContact(c); });
+  }
+  contactOn_ = true;
+  qm::engine().physics().start();
+  qm::engine().physics().setGravity(0, 0);
+
+  // 11. Hidden until 100 ms after the transition.
+  for (qm::DisplayObject* o : std::initializer_list<qm::DisplayObject*>{spider_, orge_, slug_, hero_, knight_})
+    if (o) o->isVisible = false;
+  freeFireballs();
+
+  // 12. Rocks: invisible static circles, put back home every frame.
+  for (int i = 0; i < 3; ++i) {
+    Rock& r = rocks_[i];
+    r.homeX = kRocks[i].x * W_;
+    if (mirrored_) r.homeX = W_ - r.homeX;
+    r.homeY = kRocks[i].y * H_;
+    r.obj->x = r.homeX;
+    r.obj->y = r.homeY;
+    r.obj->isVisible = false;
+    qm::BodyDef def;
+    def.type = qm::BodyType::Static;
+    def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
+    def.name = "rock";
+    qm::engine().physics().addBody(r.obj, def);
+  }
+
+  // 13. Flag in the world colour.
+  flag_->y = 0.4 * H_;
+  if (mirrored_) {
+    flag_->x = 0.49 * W_;
+    flag_->rotation = 5;
+    flag_->xScale = 0.13;
+  } else {
+    flag_->x = 0.51 * W_;
+    flag_->rotation = -5;
+    flag_->xScale = -0.13;
+  }
+  flag_->yScale = 0.13;
+  flag_->tint = progress::world_colour(world_);
+
+  // 14. Random generator from the wall clock.
+  qm::engine().random().seed(static_cast<std::uint64_t>(qm::os_time()));
+
+  // 15. Doors.
+  exitX_ = geo::kExitDoorX * W_;
+  entryX_ = geo::kEntryDoorX * W_;
+  if (mirrored_) {
+    exitX_ = W_ - exitX_;
+    entryX_ = W_ - entryX_;
+  }
+  exitY_ = geo::kExitDoorY * H_;
+  entryY_ = geo::kEntryDoorY * H_;
+  exitDoor_->x = exitX_;
+  exitDoor_->y = exitY_;
+  exitDoor_->setFrame(1);
+  entryDoor_->x = entryX_;
+  entryDoor_->y = entryY_;
+  entryDoor_->setFrame(2);
+
+  // 16. Creatures and dragon placed, items prepared, the hero in the door.
+  placeCreatures();
+  for (Item& it : items_) parkItem(it);
+  giveHeroBody();
+  hasOrigin_ = false;
+  direction_ = Facing::None;
+  waiting_ = true;
+  putHeroInDoor();
+}
+
+void CaveScene::showDid() {
+  // Another screen may have stopped the shared world during the transition.
+  ensurePhysics();
+
+  // 1.
+  dead_ = false;
+  attachTick();
+  heroTouchOn_ = true;
+
+  // 2.
+  armed_ = false;
+  resetItems();
+
+  // 3. 100 ms: armed; the dragon, creatures and hero appear; the first item.
+  later(100, [this] {
+    armed_ = true;
+    if (dragonVisible_ && dragonRaw_) dragonRaw_->isVisible = true;
+    if (spider_) spider_->isVisible = true;
+    if (slug_) slug_->isVisible = true;
+    if (hero_) hero_->isVisible = true;
+    if (orge_) orge_->isVisible = true;
+    if (knight_) knight_->isVisible = true;
+    spawnItem();
+  });
+
+  // 4.
+  hud_.reveal();
+  finished_ = false;
+  pickupCounter_ = 1;
+
+  // 5. The death popup's screen-wide touch handler.
+  later(150, [this] {
+    if (!screenTouchId_) {
+      screenTouchId_ =
+          qm::engine().input().addTouchListener([this](const qm::TouchEvent& e) { return onScreenTouch(e); });
+    }
+    screenTouchOn_ = true;
+  });
+
+  // 6. The hero waits in the entry door.
+  hasOrigin_ = false;
+  direction_ = Facing::None;
+  waiting_ = true;
+  putHeroInDoor();
+
+  // 7. Discard the screens left behind; the menu button answers after 1 s.
+  later(1000, [] {
+    qm::engine().scenes().removeScene("bridge");
+    qm::engine().scenes().removeScene("picker");
+  });
+  hud_.setOnMenu([this] { onMenu(); });
+  later(1000, [this] {
+    if (!leaving_) menuArmed_ = true;
+  });
+
+  // 8. Cave ambience.
+  sfx_mgr::start_cave();
+}
+
+// Bodies made before the transition are lost if the screen we came from
+// stopped the physics world while it hid; put back whatever is missing.
+void CaveScene::ensurePhysics() {
+  auto& ph = qm::engine().physics();
+  if (!ph.isStarted()) ph.start();
+  ph.setGravity(0, 0);
+  for (Rock& r : rocks_) {
+    if (r.obj && !r.obj->body()) {
+      qm::BodyDef def;
+      def.type = qm::BodyType::Static;
+      def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
+      def.name = "rock";
+      ph.addBody(r.obj, def);
+    }
+  }
+  if (hero_ && !hero_->body()) giveHeroBody();
+}
+
+void CaveScene::attachTick() {
+  if (!tickId_) tickId_ = qm::engine().addEnterFrame([this] { tick(); }, &view());
+  tickOn_ = true;
+}
+
+void CaveScene::detachTick() {
+  tickOn_ = false;
+  if (tickId_) qm::engine().removeEnterFrame(tickId_);
+  tickId_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The per-frame tick
+
+void CaveScene::tick() {
+  if (!tickOn_ || !built_) return;
+  // 1. Counters (rewritten only when a count changed).
+  if (!countsShown_ || counts_.coins != shownCounts_.coins || counts_.cherries != shownCounts_.cherries ||
+      counts_.apples != shownCounts_.apples || counts_.gems != shownCounts_.gems ||
+      counts_.keys != shownCounts_.keys) {
+    hud_.update(counts_);
+    shownCounts_ = counts_;
+    countsShown_ = true;
+  }
+  // 2. Floor creatures.
+  if (knight_) knightTick();
+  if (spider_) spiderTick();
+  if (orge_) orgeTick();
+  if (slug_) slugTick();
+  skeletonsTick();
+  // 3. Dragon.
+  dragonTick();
+  // 4. The waiting hero.
+  if (waiting_) holdWaitingHero();
+  // 5. Rocks back home.
+  for (Rock& r : rocks_) {
+    r.obj->x = r.homeX;
+    r.obj->y = r.homeY;
+  }
+  // 6. The hero: release point, bounds, ceiling, facing and scale.
+  heroTick();
+  // 7. Fireballs.
+  if (!dead_) launcherTick();
+  // 8. The popup above everything of the scene.
+  popup_.toFront();
+  // 9. Items back home.
+  holdItems();
+}
+
+// ---------------------------------------------------------------------------
+// Menu button
+
+void CaveScene::onMenu() {
+  if (!menuArmed_ || leaving_) return;
+  // 1.
+  leaving_ = true;
+  menuArmed_ = false;
+  screenTouchOn_ = false;
+  detachTick();
+  qm::engine().physics().pause();
+  removeJoint("there is still a physics object that could be cleaned up");
+  // 2.
+  qm::engine().scenes().setVar("from_game", true);
+  qm::engine().scenes().loadScene("picker");
+  // 3. Press animation, then away to the picker.
+  qm::DisplayObject* button = hud_.menuButton();
+  auto go = [this] {
+    hud_.show(0);
+    tally_.hide();
+    if (auto* d = dragon_.get()) d->isVisible = false;
+    qm::engine().scenes().gotoScene("picker", qm::Effect::CrossFade, 750);
+    sfx::play_bg_music();
+  };
+  if (!button) {
+    go();
+    return;
+  }
+  qm::tweenTo(button, play::Props().xScale(0.7).yScale(0.7), 150, 0, qm::Easing::Linear, [button, go] {
+    qm::tweenTo(button, play::Props().xScale(0.75).yScale(0.75), 150, 0, qm::Easing::Linear, go);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Hide and destroy
+
+void CaveScene::removeBodies() {
+  auto& ph = qm::engine().physics();
+  auto drop = [&ph](qm::DisplayObject* o) {
+    if (o && o->body()) ph.removeBody(o);
+  };
+  removeJoint(nullptr);
+  for (Rock& r : rocks_) drop(r.obj);
+  drop(hero_);
+  drop(spider_);
+  drop(knight_);
+  drop(slug_);
+  drop(orge_);
+  for (Skeleton& s : skeletons_) drop(s.obj);
+  drop(exitDoor_);
+  for (Fireball& f : fbs_) drop(f.obj);
+  for (Item& it : items_) drop(it.obj);
+}
+
+void CaveScene::hideWill() {
+  detachTick();
+  heroTouchOn_ = false;
+  contactOn_ = false;
+  if (contactId_) qm::engine().physics().removeCollisionListener(contactId_);
+  contactId_ = 0;
+  if (auto* d = dragon_.get()) d->isVisible = false;
+  removeBodies();
+  // The world is shared with the next screen, which has already built its
+  // bodies by now: leave it running, with the default gravity back.
+  qm::engine().physics().setGravity(0, 9.8);
+  hud_.show(0);
+  menuArmed_ = false;
+  sfx_mgr::stop_cave();
+}
+
+void CaveScene::hideDid() {
+  if (auto* d = dragon_.get()) d->removeSelf();
+  dragon_.reset();
+  dragonRaw_ = nullptr;
+  tally_.destroy();
+  hud_.destroy();
+  if (popupBuilt_) popup_.destroy();
+  popupBuilt_ = false;
+  built_ = false;
+  view().removeAll();
+  bg_ = nullptr;
+  exitDoor_ = entryDoor_ = nullptr;
+  for (Rock& r : rocks_) r.obj = nullptr;
+  for (Item& it : items_) it = Item{};
+  hero_ = nullptr;
+  flag_ = nullptr;
+  for (Fireball& f : fbs_) f = Fireball{};
+  spider_ = knight_ = slug_ = orge_ = nullptr;
+  for (Skeleton& s : skeletons_) s = Skeleton{};
+  joint_ = nullptr;
+  slugTween_ = 0;
+  placeTimer_ = 0;
+  // Whatever is still attached.
+  detachTick();
+  heroTouchOn_ = false;
+  screenTouchOn_ = false;
+  if (screenTouchId_) qm::engine().input().removeTouchListener(screenTouchId_);
+  screenTouchId_ = 0;
+  if (contactId_) qm::engine().physics().removeCollisionListener(contactId_);
+  contactId_ = 0;
+}
+
+void CaveScene::destroy() {
+  if (auto* d = dragon_.get()) d->removeSelf();
+  dragon_.reset();
+  dragonRaw_ = nullptr;
+  if (hud_.exists()) hud_.destroy();
+  if (tally_.exists()) tally_.destroy();
+  if (!qm::Engine::exists()) return;
+  if (screenTouchId_) qm::engine().input().removeTouchListener(screenTouchId_);
+  screenTouchId_ = 0;
+  if (contactId_) qm::engine().physics().removeCollisionListener(contactId_);
+  contactId_ = 0;
+  if (tickId_) qm::engine().removeEnterFrame(tickId_);
+  tickId_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Automation
+
+nlohmann::json CaveScene::flags() const {
+  return {{"waiting_at_door", waiting_}, {"armed", armed_},       {"dead", dead_},
+          {"finished", finished_},       {"leaving", leaving_},   {"mirrored", mirrored_}};
+}
+
+nlohmann::json CaveScene::counts() const { return counts_.toJson(); }
+
+}  // namespace cave
 
 namespace game {
 
 void register_cave() {
-  qm::engine().scenes().registerScene("cave", [] { return std::make_unique<qm::Scene>(); });
+  qm::engine().scenes().registerScene("cave", [] { return std::make_unique<cave::CaveScene>(); });
 }
 
 }  // namespace game

@@ -1,0 +1,215 @@
+// The engine context: construction, teardown, the fixed step and drawing.
+#include "engine/engine.h"
+#include "engine/text.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <malloc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/renderer.h"
+#include "engine/texture.h"
+
+namespace qm {
+
+struct Engine::FrameListener {
+  ListenerId id;
+  std::function<void()> fn;
+  std::uint64_t owner;   // 0 = none
+  bool removed = false;
+};
+
+namespace {
+Engine* g_engine = nullptr;
+
+EngineConfig checked(EngineConfig c) {
+  if (c.documentsDir.empty()) {
+    log("engine", "no documents directory given; using the current directory");
+    c.documentsDir = ".";
+  }
+  if (c.resourceDir.empty()) {
+    log("engine", "no resource directory given; using res/");
+    c.resourceDir = "res";
+  }
+  return c;
+}
+}  // namespace
+
+Engine::Engine(const EngineConfig& cfgIn)
+    : cfg_(checked(cfgIn)),
+      content_(ContentArea::fit(cfg_.contentW, cfg_.contentH, cfg_.pixelW, cfg_.pixelH)),
+      files_(cfg_.documentsDir, cfg_.resourceDir),
+      platform_(cfg_.platform, cfg_.headless),
+      random_(cfg_.seed) {
+  if (g_engine) {
+    std::fprintf(stderr, "engine: a second Engine was created while one is alive\n");
+    std::abort();
+  }
+  g_engine = this;
+  realEpoch_ = static_cast<std::int64_t>(std::time(nullptr));
+  setAssetRoot(cfg_.resourceDir);
+  setRemovalHook(&Engine::onObjectRemoved);
+  audio_ = cfg_.silentAudio ? makeSilentAudio(cfg_.resourceDir) : makeMixerAudio(cfg_.resourceDir);
+  scenes_ = std::make_unique<SceneManager>(stage_);
+}
+
+Engine::~Engine() {
+  // Tear down while every subsystem is still alive: emitters, scenes, then
+  // whatever is left on the stage (removal hooks reach timers and physics).
+  particles_.destroyAll();
+  scenes_.reset();
+  stage_.root().removeAll();
+  stage_.scenes().removeAll();
+  timers_.cancelEverything();
+  tweens_.cancelEverything();
+  renderer_.reset();
+  releaseOffscreen();
+  closeFonts();   // the font cache outlives no engine (fonts hold SDL memory)
+  setRemovalHook(nullptr);
+  g_engine = nullptr;
+}
+
+Engine& Engine::get() {
+  if (!g_engine) {
+    std::fprintf(stderr, "engine: used before an Engine was created\n");
+    std::abort();
+  }
+  return *g_engine;
+}
+
+bool Engine::exists() { return g_engine != nullptr; }
+
+void Engine::onObjectRemoved(DisplayObject* obj) {
+  Engine* e = g_engine;
+  if (!e) return;
+  const std::uint64_t id = obj->id();
+  e->timers_.cancelOwnedBy(id);
+  e->tweens_.cancelAll(obj);
+  e->input_.releaseFocusOf(id);
+  for (auto& l : e->frameListeners_)
+    if (l->owner == id) l->removed = true;
+  if (obj->body()) e->physics_.removeBody(obj);
+}
+
+std::int64_t Engine::osTime() const {
+  if (cfg_.headless) return cfg_.epoch + static_cast<std::int64_t>(std::floor(nowMs_ / 1000.0));
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void Engine::resizeOutput(int pixelW, int pixelH) {
+  content_ = ContentArea::fit(content_.W, content_.H, pixelW, pixelH);
+}
+
+ListenerId Engine::addEnterFrame(std::function<void()> fn, DisplayObject* owner) {
+  auto l = std::make_unique<FrameListener>();
+  l->id = nextListener_++;
+  l->fn = std::move(fn);
+  l->owner = owner ? owner->id() : 0;
+  frameListeners_.push_back(std::move(l));
+  return frameListeners_.back()->id;
+}
+
+void Engine::removeEnterFrame(ListenerId id) {
+  for (auto& l : frameListeners_)
+    if (l->id == id) l->removed = true;
+}
+
+ListenerId Engine::addSystemListener(std::function<void(const std::string& type)> fn) {
+  systemListeners_.push_back(std::move(fn));
+  return nextListener_++;
+}
+
+void Engine::dispatchSystem(const std::string& type) {
+  const std::size_t n = systemListeners_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    auto fn = systemListeners_[i];
+    if (fn) fn(type);
+  }
+}
+
+void Engine::setSuspended(bool s) {
+  if (s == suspended_) return;
+  suspended_ = s;
+  if (s) audio_->pauseAll();
+  else audio_->resumeAll();
+}
+
+void Engine::step() {
+  if (suspended_) return;
+  ++steps_;
+  // Multiply before dividing so whole multiples of 1000 land exactly.
+  nowMs_ = static_cast<double>(steps_) * 1000.0 / 60.0;
+  input_.deliver(stage_);
+  timers_.advance(nowMs_);
+  tweens_.advance(nowMs_);
+  // Listeners added during the tick run from the next step on.
+  const std::size_t n = frameListeners_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    FrameListener* l = frameListeners_[i].get();
+    if (l->removed) continue;
+    if (l->owner && !findObject(l->owner)) {
+      l->removed = true;
+      continue;
+    }
+    auto fn = l->fn;   // the listener may remove itself
+    if (fn) fn();
+  }
+  std::erase_if(frameListeners_, [](const auto& l) { return l->removed; });
+  if (physics_.isRunning()) physics_.step(kStepMs / 1000.0);
+  advanceSprites(stage_.top(), kStepMs);
+  particles_.advance(kStepMs);
+  scenes_->applyPending();
+  scenes_->advance(nowMs_);
+}
+
+void Engine::attachRenderer(SDL_Renderer* r) {
+  renderer_.reset();
+  if (r) renderer_ = std::make_unique<Renderer>(r);
+}
+
+void Engine::draw() {
+  if (renderer_) renderer_->draw(stage_.top(), content_);
+}
+
+void Engine::releaseOffscreen() {
+  shotDrawer_.reset();
+  if (shotRenderer_) SDL_DestroyRenderer(shotRenderer_);
+  if (shotSurface_) SDL_FreeSurface(shotSurface_);
+  shotRenderer_ = nullptr;
+  shotSurface_ = nullptr;
+}
+
+bool Engine::screenshot(const std::string& path) {
+  if (shotSurface_ && (shotSurface_->w != content_.pixelW || shotSurface_->h != content_.pixelH))
+    releaseOffscreen();
+  if (!shotSurface_) {
+    shotSurface_ = SDL_CreateRGBSurfaceWithFormat(0, content_.pixelW, content_.pixelH, 32, SDL_PIXELFORMAT_RGBA32);
+    if (shotSurface_) shotRenderer_ = SDL_CreateSoftwareRenderer(shotSurface_);
+    if (!shotRenderer_) {
+      log("engine", std::string("cannot draw offscreen: ") + SDL_GetError());
+      releaseOffscreen();
+      return false;
+    }
+    shotDrawer_ = std::make_unique<Renderer>(shotRenderer_);
+  }
+  shotDrawer_->draw(stage_.top(), content_);
+  SDL_RenderFlush(shotRenderer_);
+  if (IMG_SavePNG(shotSurface_, path.c_str()) != 0) {
+    log("engine", "cannot save screenshot " + path + ": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+std::size_t Engine::textureBytes() const { return textureMemoryBytes(); }
+
+std::size_t Engine::heapBytes() {
+  const struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+}  // namespace qm

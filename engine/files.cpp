@@ -1,0 +1,122 @@
+// Documents and resource directories, whole-file reads, atomic writes.
+#include "engine/files.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log.h"
+
+#ifndef QM_SOURCE_RES
+#define QM_SOURCE_RES ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace qm {
+
+namespace {
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (!name.empty() && name.front() == '/') return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+}  // namespace
+
+Files::Files(std::string documentsDir, std::string resourceDir)
+    : docs_(std::move(documentsDir)), res_(std::move(resourceDir)) {}
+
+std::string Files::documentPath(const std::string& name) const { return joinPath(docs_, name); }
+std::string Files::resourcePath(const std::string& name) const { return joinPath(res_, name); }
+bool Files::resourceExists(const std::string& name) const { return exists(resourcePath(name)); }
+
+std::optional<std::string> Files::readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+bool Files::writeTextAtomic(const std::string& path, const std::string& text) {
+  const std::string tmp = path + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    log("files", "cannot write " + tmp + ": " + std::strerror(errno));
+    return false;
+  }
+  const char* p = text.data();
+  std::size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    log("files", "cannot write " + path + ": " + std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool Files::exists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool Files::copyFile(const std::string& from, const std::string& to) {
+  auto text = readText(from);
+  if (!text) return false;
+  return writeTextAtomic(to, *text);
+}
+
+std::string Files::defaultDocumentsDir(const std::string& org, const std::string& app) {
+  char* p = SDL_GetPrefPath(org.c_str(), app.c_str());
+  if (!p) {
+    log("files", std::string("no documents directory: ") + SDL_GetError());
+    return ".";
+  }
+  std::string out = p;
+  SDL_free(p);
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+std::string Files::findResourceDir(const char* argv0) {
+  std::error_code ec;
+  std::vector<fs::path> bases;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) bases.push_back(self.parent_path());
+  if (argv0 && *argv0) bases.push_back(fs::absolute(fs::path(argv0), ec).parent_path());
+  for (const auto& b : bases) {
+    for (const fs::path& cand : {b / "res", b / ".." / "share" / "quillmarch"}) {
+      if (fs::is_directory(cand, ec)) return fs::weakly_canonical(cand, ec).string();
+    }
+  }
+  const std::string src = QM_SOURCE_RES;
+  if (!src.empty() && fs::is_directory(src, ec)) return src;
+  log("files", "no resource directory found (looked beside the executable, in "
+               "../share/quillmarch and in the source tree)");
+  return bases.empty() ? std::string("res") : (bases.front() / "res").string();
+}
+
+}  // namespace qm

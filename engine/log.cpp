@@ -1,0 +1,35 @@
+// Console lines and the run's event record. Lines go to standard error
+// (unless echo is off) and are always kept in events().console.
+#include "engine/log.h"
+
+#include <cstdio>
+
+namespace qm {
+
+namespace {
+EventRecord g_events;
+bool g_echo = true;
+}  // namespace
+
+void log(const std::string& module, const std::string& line) {
+  std::string text = module.empty() ? line : module + ": " + line;
+  if (g_echo) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+  }
+  g_events.console.push_back(std::move(text));
+}
+
+void print(const std::string& line) { log("", line); }
+
+EventRecord& events() { return g_events; }
+
+EventRecord takeEvents() {
+  EventRecord out = std::move(g_events);
+  g_events = EventRecord{};
+  return out;
+}
+
+void setConsoleEcho(bool on) { g_echo = on; }
+
+}  // namespace qm

@@ -1,0 +1,215 @@
+// Display tree -> batched SDL_RenderGeometry calls.
+#include "engine/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sprite.h"
+#include "engine/text.h"
+#include "engine/texture.h"
+
+namespace qm {
+
+namespace {
+SDL_Color colorOf(const Color& c, double alpha) {
+  auto ch = [](double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a * alpha)};
+}
+SDL_BlendMode sdlBlend(BlendMode b) { return b == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+SDL_FPoint fp(const Vec2& v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
+
+void rectCorners(const Affine& t, double x1, double y1, double x2, double y2, Vec2 p[4]) {
+  p[0] = t.apply(x1, y1);
+  p[1] = t.apply(x2, y1);
+  p[2] = t.apply(x2, y2);
+  p[3] = t.apply(x1, y2);
+}
+constexpr float kFullUV[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+
+Affine translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* r) : r_(r) {}
+
+Renderer::~Renderer() { dropRendererTextures(r_); }
+
+void Renderer::setBatch(SDL_Texture* tex, BlendMode blend) {
+  if (!verts_.empty() && (tex != batchTex_ || blend != batchBlend_)) flush();
+  batchTex_ = tex;
+  batchBlend_ = blend;
+}
+
+void Renderer::flush() {
+  if (verts_.empty()) return;
+  if (batchTex_) SDL_SetTextureBlendMode(batchTex_, sdlBlend(batchBlend_));
+  else SDL_SetRenderDrawBlendMode(r_, sdlBlend(batchBlend_));
+  SDL_RenderGeometry(r_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+  ++stats_.drawCalls;
+  stats_.triangles += indices_.size() / 3;
+  verts_.clear();
+  indices_.clear();
+}
+
+void Renderer::addQuad(SDL_Texture* tex, BlendMode blend, const Vec2 p[4], const float uv[8], SDL_Color col) {
+  setBatch(tex, blend);
+  const int base = static_cast<int>(verts_.size());
+  for (int i = 0; i < 4; ++i) verts_.push_back({fp(p[i]), col, {uv[2 * i], uv[2 * i + 1]}});
+  for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+  ++stats_.quads;
+  if (!batching_) flush();
+}
+
+void Renderer::addTriangles(BlendMode blend, const std::vector<SDL_Vertex>& v) {
+  setBatch(nullptr, blend);
+  const int base = static_cast<int>(verts_.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    verts_.push_back(v[i]);
+    indices_.push_back(base + static_cast<int>(i));
+  }
+  if (!batching_) flush();
+}
+
+void Renderer::draw(Group& root, const ContentArea& area) {
+  stats_ = {};
+  verts_.clear();
+  indices_.clear();
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_RenderClear(r_);
+  const Affine base{area.scale, 0, 0, area.scale, area.offsetX, area.offsetY};
+  drawObject(root, base, 1.0, area);
+  flush();
+}
+
+void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentAlpha, const ContentArea& area) {
+  if (!o.isVisible || o.alpha <= 0) return;
+  const double alpha = parentAlpha * std::min(1.0, o.alpha);
+  const Affine t = parent * o.localTransform();
+  switch (o.kind()) {
+    case Kind::Group: {
+      auto& g = static_cast<Group&>(o);
+      for (std::size_t i = 0; i < g.numChildren(); ++i) drawObject(*g.child(i), t, alpha, area);
+      break;
+    }
+    case Kind::Image: {
+      auto& img = static_cast<Image&>(o);
+      if (!img.texture()) break;
+      SDL_Texture* tex = img.texture()->sdlTexture(r_);
+      if (!tex) break;
+      Vec2 p[4];
+      rectCorners(t, 0, 0, img.width(), img.height(), p);
+      addQuad(tex, o.blendMode, p, kFullUV, colorOf(o.tint, alpha));
+      break;
+    }
+    case Kind::Sprite: {
+      auto& sp = static_cast<Sprite&>(o);
+      const auto& sheet = sp.sheet();
+      if (!sheet.texture() || sheet.frameCount() == 0) break;
+      auto& texObj = *sheet.texture();
+      SDL_Texture* tex = texObj.sdlTexture(r_);
+      if (!tex) break;
+      const ResolvedFrame& f = sheet.frame(sp.sheetFrame());
+      const double tw = std::max(1, texObj.width()), th = std::max(1, texObj.height());
+      // The sprite's box is the untrimmed frame; scale it to the sprite's size.
+      const double kx = f.frameW > 0 ? sp.width() / f.frameW : 1;
+      const double ky = f.frameH > 0 ? sp.height() / f.frameH : 1;
+      Vec2 p[4];
+      rectCorners(t, f.offX * kx, f.offY * ky, (f.offX + f.w) * kx, (f.offY + f.h) * ky, p);
+      const float u1 = static_cast<float>(f.u / tw), v1 = static_cast<float>(f.v / th);
+      const float u2 = static_cast<float>((f.u + f.uw) / tw), v2 = static_cast<float>((f.v + f.vh) / th);
+      const float uv[8] = {u1, v1, u2, v1, u2, v2, u1, v2};
+      addQuad(tex, o.blendMode, p, uv, colorOf(o.tint, alpha));
+      break;
+    }
+    case Kind::Rect: {
+      auto& r = static_cast<Rect&>(o);
+      Vec2 p[4];
+      rectCorners(t, 0, 0, r.width(), r.height(), p);
+      addQuad(nullptr, o.blendMode, p, kFullUV, colorOf(o.tint, alpha));
+      if (r.strokeWidth > 0 && r.strokeColor.a > 0) {
+        const double s = r.strokeWidth, w = r.width(), h = r.height();
+        const SDL_Color sc = colorOf(r.strokeColor, alpha);
+        const double edges[4][4] = {{-s / 2, -s / 2, w + s / 2, s / 2},
+                                    {-s / 2, h - s / 2, w + s / 2, h + s / 2},
+                                    {-s / 2, s / 2, s / 2, h - s / 2},
+                                    {w - s / 2, s / 2, w + s / 2, h - s / 2}};
+        for (const auto& e : edges) {
+          rectCorners(t, e[0], e[1], e[2], e[3], p);
+          addQuad(nullptr, o.blendMode, p, kFullUV, sc);
+        }
+      }
+      break;
+    }
+    case Kind::Circle: {
+      auto& c = static_cast<Circle&>(o);
+      const double r = c.radius();
+      const double px = r * area.scale * std::max(std::fabs(o.xScale), std::fabs(o.yScale));
+      const int n = std::clamp(static_cast<int>(px), 12, 96);
+      const SDL_Color col = colorOf(o.tint, alpha);
+      std::vector<SDL_Vertex> v;
+      v.reserve(static_cast<std::size_t>(n) * 3);
+      const Vec2 centre = t.apply(r, r);
+      for (int i = 0; i < n; ++i) {
+        const double a1 = 2 * M_PI * i / n, a2 = 2 * M_PI * (i + 1) / n;
+        v.push_back({fp(centre), col, {0, 0}});
+        v.push_back({fp(t.apply(r + r * std::cos(a1), r + r * std::sin(a1))), col, {0, 0}});
+        v.push_back({fp(t.apply(r + r * std::cos(a2), r + r * std::sin(a2))), col, {0, 0}});
+      }
+      addTriangles(o.blendMode, v);
+      break;
+    }
+    case Kind::Line: {
+      auto& l = static_cast<Line&>(o);
+      const SDL_Color col = colorOf(o.tint, alpha);
+      const double hw = std::max(0.5, l.strokeWidth) / 2;
+      for (std::size_t i = 1; i < l.points.size(); ++i) {
+        const Vec2 a = l.points[i - 1], b = l.points[i];
+        const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        if (len <= 0) continue;
+        const double nx = -dy / len * hw, ny = dx / len * hw;
+        const Vec2 p[4] = {t.apply(a.x + nx, a.y + ny), t.apply(b.x + nx, b.y + ny),
+                           t.apply(b.x - nx, b.y - ny), t.apply(a.x - nx, a.y - ny)};
+        addQuad(nullptr, o.blendMode, p, kFullUV, col);
+      }
+      break;
+    }
+    case Kind::Text:
+    case Kind::EmbossedText: {
+      auto& tx = static_cast<Text&>(o);
+      const int px = std::max(1, static_cast<int>(std::lround(tx.fontSize() * area.scale)));
+      auto& c = tx.renderCache;
+      if (!c || c->text != tx.text() || c->font != tx.font() || c->pixelSize != px || c->align != tx.align()) {
+        if (!c) c = std::make_shared<Text::RenderCache>();
+        c->text = tx.text();
+        c->font = tx.font();
+        c->pixelSize = px;
+        c->align = tx.align();
+        SDL_Surface* s = rasteriseText(tx.font(), px, tx.text(), tx.align());
+        c->texture = s ? std::make_shared<Texture>("text", s) : nullptr;
+      }
+      if (!c->texture) break;
+      SDL_Texture* tex = c->texture->sdlTexture(r_);
+      if (!tex) break;
+      const double k = tx.fontSize() / px;   // content units per raster pixel
+      const double rw = c->texture->width() * k, rh = c->texture->height() * k;
+      double x0 = 0;
+      if (tx.align() == TextAlign::Center) x0 = (tx.width() - rw) / 2;
+      if (tx.align() == TextAlign::Right) x0 = tx.width() - rw;
+      Vec2 p[4];
+      if (o.kind() == Kind::EmbossedText) {
+        auto& em = static_cast<EmbossedText&>(o);
+        const double d = std::max(1.0 / area.scale, tx.fontSize() / 24);   // one pixel at least
+        rectCorners(t * translate(d, d), x0, 0, x0 + rw, rh, p);
+        addQuad(tex, o.blendMode, p, kFullUV, colorOf(em.highlight, alpha));
+        rectCorners(t * translate(-d, -d), x0, 0, x0 + rw, rh, p);
+        addQuad(tex, o.blendMode, p, kFullUV, colorOf(em.shadow, alpha));
+      }
+      rectCorners(t, x0, 0, x0 + rw, rh, p);
+      addQuad(tex, o.blendMode, p, kFullUV, colorOf(o.tint, alpha));
+      break;
+    }
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,229 @@
+// The scene manager: registration, lazy creation, the lifecycle order and
+// the transition effects. Scene changes are applied at the step boundary.
+#include "engine/scene.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace qm {
+
+bool parseEffect(const std::string& s, Effect& out) {
+  static const std::pair<const char*, Effect> names[] = {
+      {"none", Effect::None},           {"crossFade", Effect::CrossFade},
+      {"fade", Effect::Fade},           {"slideLeft", Effect::SlideLeft},
+      {"slideRight", Effect::SlideRight}, {"slideDown", Effect::SlideDown},
+      {"slideUp", Effect::SlideUp}};
+  for (const auto& [n, e] : names)
+    if (s == n) {
+      out = e;
+      return true;
+    }
+  return false;
+}
+
+struct SceneManager::Impl {
+  Stage& stage;
+  std::map<std::string, Factory> factories;
+  std::map<std::string, std::unique_ptr<Scene>> loaded;
+  std::string current;
+  struct Pending {
+    std::string name;
+    Effect effect;
+    double ms;
+  };
+  std::optional<Pending> pending;
+  struct Transition {
+    std::string from, to;
+    Effect effect;
+    double ms, start;
+  };
+  std::optional<Transition> tr;
+  std::vector<std::string> removeAfterTransition;
+
+  explicit Impl(Stage& s) : stage(s) {}
+
+  Scene* find(const std::string& n) const {
+    auto it = loaded.find(n);
+    return it == loaded.end() ? nullptr : it->second.get();
+  }
+
+  Scene* ensure(const std::string& n) {
+    if (Scene* s = find(n)) return s;
+    auto f = factories.find(n);
+    if (f == factories.end()) return nullptr;
+    std::unique_ptr<Scene> sc = f->second ? f->second() : nullptr;
+    if (!sc) {
+      log("scene", "the factory of " + n + " made no scene");
+      return nullptr;
+    }
+    Scene* raw = sc.get();
+    raw->name_ = n;
+    raw->view_ = stage.scenes().make<Group>();
+    raw->view_->name = "";
+    raw->view_->isVisible = false;
+    loaded[n] = std::move(sc);
+    raw->create();
+    return raw;
+  }
+
+  static void resetView(Group& v) {
+    v.x = 0;
+    v.y = 0;
+    v.alpha = 1;
+  }
+
+  // Place both views for transition progress k in [0, 1].
+  void place(double k) {
+    Scene* from = find(tr->from);
+    Scene* to = find(tr->to);
+    const double W = Engine::exists() ? Engine::get().content().W : 320;
+    const double H = Engine::exists() ? Engine::get().content().H : 480;
+    Group* fv = from ? &from->view() : nullptr;
+    Group* tv = to ? &to->view() : nullptr;
+    switch (tr->effect) {
+      case Effect::None: break;
+      case Effect::CrossFade:
+        if (fv) fv->alpha = 1 - k;
+        if (tv) tv->alpha = k;
+        break;
+      case Effect::Fade:
+        if (fv) fv->alpha = k < 0.5 ? 1 - 2 * k : 0;
+        if (tv) tv->alpha = k < 0.5 ? 0 : 2 * k - 1;
+        break;
+      case Effect::SlideLeft:
+        if (fv) fv->x = -W * k;
+        if (tv) tv->x = W * (1 - k);
+        break;
+      case Effect::SlideRight:
+        if (fv) fv->x = W * k;
+        if (tv) tv->x = -W * (1 - k);
+        break;
+      case Effect::SlideDown:
+        if (fv) fv->y = H * k;
+        if (tv) tv->y = -H * (1 - k);
+        break;
+      case Effect::SlideUp:
+        if (fv) fv->y = -H * k;
+        if (tv) tv->y = H * (1 - k);
+        break;
+    }
+  }
+
+  void finishTransition() {
+    if (!tr) return;
+    Transition t = *tr;
+    tr.reset();
+    Scene* from = find(t.from);
+    Scene* to = find(t.to);
+    if (from) {
+      from->view().isVisible = false;
+      resetView(from->view());
+    }
+    if (to) resetView(to->view());
+    if (from) from->hide(ScenePhase::Did);
+    if (to && current == t.to) to->show(ScenePhase::Did);
+    auto removals = std::move(removeAfterTransition);
+    removeAfterTransition.clear();
+    for (const auto& n : removals) destroy(n);
+  }
+
+  void destroy(const std::string& n) {
+    auto it = loaded.find(n);
+    if (it == loaded.end()) return;
+    std::unique_ptr<Scene> sc = std::move(it->second);
+    loaded.erase(it);
+    sc->destroy();
+    if (sc->view_) sc->view_->removeSelf();   // cancels what the view's objects own
+    sc->view_ = nullptr;
+  }
+};
+
+SceneManager::SceneManager(Stage& stage) : impl_(std::make_unique<Impl>(stage)) {}
+
+SceneManager::~SceneManager() {
+  // Destroy every scene while the engine is still whole.
+  std::vector<std::string> names;
+  for (auto& [n, s] : impl_->loaded) names.push_back(n);
+  for (const auto& n : names) impl_->destroy(n);
+}
+
+void SceneManager::registerScene(const std::string& name, Factory f) { impl_->factories[name] = std::move(f); }
+
+bool SceneManager::hasScene(const std::string& name) const { return impl_->factories.count(name) > 0; }
+
+void SceneManager::gotoScene(const std::string& name, Effect effect, double ms) {
+  if (!hasScene(name)) {
+    log("scene", "no scene named " + name);
+    return;
+  }
+  impl_->pending = Impl::Pending{name, effect, ms};
+}
+
+void SceneManager::loadScene(const std::string& name) {
+  if (!hasScene(name)) {
+    log("scene", "no scene named " + name);
+    return;
+  }
+  impl_->ensure(name);
+}
+
+void SceneManager::removeScene(const std::string& name) {
+  if (!impl_->find(name)) return;
+  if (name == impl_->current) {
+    log("scene", "the current scene " + name + " cannot be removed");
+    return;
+  }
+  if (impl_->tr && impl_->tr->from == name) {
+    // Still sliding out: remove it once the transition has ended.
+    impl_->removeAfterTransition.push_back(name);
+    return;
+  }
+  impl_->destroy(name);
+}
+
+bool SceneManager::isLoaded(const std::string& name) const { return impl_->find(name) != nullptr; }
+std::string SceneManager::currentName() const { return impl_->current; }
+Scene* SceneManager::current() const { return impl_->find(impl_->current); }
+Scene* SceneManager::find(const std::string& name) const { return impl_->find(name); }
+bool SceneManager::inTransition() const { return impl_->tr.has_value(); }
+
+bool SceneManager::getVar(const std::string& name) const {
+  auto it = vars_.find(name);
+  return it != vars_.end() && it->second;
+}
+void SceneManager::setVar(const std::string& name, bool value) { vars_[name] = value; }
+
+void SceneManager::applyPending() {
+  if (!impl_->pending) return;
+  Impl::Pending p = *impl_->pending;
+  impl_->pending.reset();
+  impl_->finishTransition();   // a change during a transition ends it first
+  if (p.name == impl_->current) return;
+  Scene* next = impl_->ensure(p.name);
+  if (!next) return;
+  Scene* prev = impl_->find(impl_->current);
+  const std::string prevName = impl_->current;
+  impl_->current = p.name;
+  next->view().isVisible = true;
+  next->view().toFront();
+  Impl::resetView(next->view());
+  impl_->tr = Impl::Transition{prevName, p.name, p.effect, p.ms,
+                               Engine::exists() ? Engine::get().now() : 0};
+  if (p.effect != Effect::None && p.ms > 0) impl_->place(0);
+  next->show(ScenePhase::Will);
+  if (prev) prev->hide(ScenePhase::Will);
+  if (p.effect == Effect::None || p.ms <= 0) impl_->finishTransition();
+}
+
+void SceneManager::advance(double nowMs) {
+  if (!impl_->tr) return;
+  const double k = (nowMs - impl_->tr->start) / impl_->tr->ms;
+  if (k >= 1.0 - 1e-9) impl_->finishTransition();
+  else impl_->place(std::max(0.0, k));
+}
+
+}  // namespace qm

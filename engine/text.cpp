@@ -1,0 +1,134 @@
+// Font cache, measuring and rasterising for Text and EmbossedText.
+#include "engine/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/texture.h"
+
+namespace qm {
+
+namespace {
+std::map<std::pair<std::string, int>, TTF_Font*>& fonts() {
+  static std::map<std::pair<std::string, int>, TTF_Font*> f;
+  return f;
+}
+std::set<std::string>& reported() {
+  static std::set<std::string> s;
+  return s;
+}
+
+bool ttfReady() {
+  if (TTF_WasInit()) return true;
+  if (TTF_Init() != 0) {
+    if (reported().insert("<init>").second) log("text", std::string("SDL_ttf: ") + TTF_GetError());
+    return false;
+  }
+  return true;
+}
+
+TTF_Font* openFont(const std::string& font, int pt) {
+  pt = std::clamp(pt, 1, 2000);
+  auto key = std::make_pair(font, pt);
+  auto& f = fonts();
+  if (auto it = f.find(key); it != f.end()) return it->second;
+  TTF_Font* out = nullptr;
+  const std::string file = resolveFontFile(font);
+  if (ttfReady() && !file.empty()) out = TTF_OpenFont(file.c_str(), pt);
+  if (!out && reported().insert(font).second)
+    log("text", "cannot open font " + font + (file.empty() ? "" : " (" + file + ")") + ": " +
+                    (file.empty() ? "no such file" : TTF_GetError()));
+  f[key] = out;
+  return out;
+}
+
+std::vector<std::string> splitLines(const std::string& s) {
+  std::vector<std::string> out(1);
+  for (char c : s) {
+    if (c == '\n') out.emplace_back();
+    else out.back() += c;
+  }
+  return out;
+}
+
+// Measuring happens at a fixed reference size and scales linearly, so a
+// size change of a fraction of a unit does not open a new font.
+constexpr int kMeasurePt = 64;
+}  // namespace
+
+std::string resolveFontFile(const std::string& font) {
+  auto pick = [](std::initializer_list<std::string> cands) {
+    for (const auto& c : cands)
+      if (!c.empty() && Files::exists(c)) return c;
+    return std::string();
+  };
+  if (font == Text::systemFont())
+    return pick({assetPath("fonts/system.ttf"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+  if (font == Text::systemFontBold())
+    return pick({assetPath("fonts/system-bold.ttf"),
+                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+  return pick({assetPath(font), assetPath("fonts/" + font)});
+}
+
+TextSize measureText(const std::string& font, double size, const std::string& text) {
+  const auto lines = splitLines(text);
+  TTF_Font* f = openFont(font, kMeasurePt);
+  const double k = size / kMeasurePt;
+  if (!f) return {0.6 * size * static_cast<double>(text.size()), 1.2 * size * lines.size()};
+  int maxW = 0;
+  for (const auto& l : lines) {
+    int w = 0, h = 0;
+    if (!l.empty() && TTF_SizeUTF8(f, l.c_str(), &w, &h) == 0) maxW = std::max(maxW, w);
+  }
+  const double h = TTF_FontHeight(f) + (lines.size() - 1.0) * TTF_FontLineSkip(f);
+  return {maxW * k, h * k};
+}
+
+SDL_Surface* rasteriseText(const std::string& font, int pixelSize, const std::string& text,
+                           TextAlign align) {
+  if (text.empty()) return nullptr;
+  TTF_Font* f = openFont(font, pixelSize);
+  if (!f) return nullptr;
+  const auto lines = splitLines(text);
+  std::vector<SDL_Surface*> rendered;
+  int maxW = 0;
+  for (const auto& l : lines) {
+    SDL_Surface* s = l.empty() ? nullptr : TTF_RenderUTF8_Blended(f, l.c_str(), {255, 255, 255, 255});
+    rendered.push_back(s);
+    if (s) maxW = std::max(maxW, s->w);
+  }
+  const int skip = TTF_FontLineSkip(f);
+  const int totalH = TTF_FontHeight(f) + static_cast<int>(lines.size() - 1) * skip;
+  SDL_Surface* out = nullptr;
+  if (maxW > 0) out = SDL_CreateRGBSurfaceWithFormat(0, maxW, std::max(1, totalH), 32, SDL_PIXELFORMAT_RGBA32);
+  if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+  for (std::size_t i = 0; i < rendered.size(); ++i) {
+    SDL_Surface* s = rendered[i];
+    if (!s) continue;
+    if (out) {
+      SDL_Rect dst{0, static_cast<int>(i) * skip, s->w, s->h};
+      if (align == TextAlign::Center) dst.x = (maxW - s->w) / 2;
+      if (align == TextAlign::Right) dst.x = maxW - s->w;
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(s, nullptr, out, &dst);
+    }
+    SDL_FreeSurface(s);
+  }
+  return out;
+}
+
+void closeFonts() {
+  for (auto& [k, f] : fonts())
+    if (f) TTF_CloseFont(f);
+  fonts().clear();
+}
+
+}  // namespace qm

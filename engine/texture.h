@@ -1,0 +1,62 @@
+// Pictures loaded from files, and the cache that shares them by path.
+//
+// A Texture reads its file lazily: its pixel size comes from the PNG header
+// when that is enough, the pixels on first draw. A file that is missing or
+// unreadable is logged once by name and replaced by a small checkered
+// placeholder, so a missing asset is visible and never a crash. GPU textures
+// are made per SDL renderer on first use and dropped with the renderer.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace qm {
+
+class Texture {
+ public:
+  // `file`: a path on disk (already resolved against the resource directory).
+  explicit Texture(std::string file);
+  // Takes ownership of `surface` (any format; converted to RGBA32).
+  Texture(std::string label, SDL_Surface* surface);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  const std::string& file() const { return file_; }
+  int width();    // pixels
+  int height();
+  bool missing();                          // the file could not be loaded
+  SDL_Surface* surface();                  // RGBA32 pixels, loaded on first use
+  SDL_Texture* sdlTexture(SDL_Renderer* r);   // made on first use for r
+  std::size_t bytes() const;               // resident pixel memory
+  void dropRenderer(SDL_Renderer* r);
+
+ private:
+  void readSize();
+  void load();
+  std::string file_;
+  int w_ = -1, h_ = -1;
+  bool loaded_ = false, missing_ = false;
+  SDL_Surface* surface_ = nullptr;
+  std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> gpu_;
+};
+
+// The directory resource-relative paths are resolved against (set by the Engine).
+void setAssetRoot(const std::string& dir);
+const std::string& assetRoot();
+std::string assetPath(const std::string& relative);
+
+// Shared texture for a resource-relative path (absolute paths are used as is).
+std::shared_ptr<Texture> loadTexture(const std::string& path);
+// Bytes of pixel memory held by every live texture.
+std::size_t textureMemoryBytes();
+// Forget the GPU textures made for `r` (call before destroying it).
+void dropRendererTextures(SDL_Renderer* r);
+
+}  // namespace qm

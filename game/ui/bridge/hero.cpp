@@ -1,0 +1,177 @@
+// The hero's drag on the bridge: a touch joint pulls the hero's dynamic body
+// toward the finger while gravity keeps it on the walkway. Also the waiting
+// pose in the entry door, the floor hold, the edge clamps and the exit door.
+#include <algorithm>
+#include <cmath>
+
+#include "game/ui/bridge/bridge.h"
+#include "game/ui/play/props.h"
+#include "game/util/settings_mgr.h"
+#include "game/util/sfx_mgr.h"
+
+namespace bridge {
+
+namespace {
+constexpr double kPlayScale = 0.25;
+constexpr double kDoorScale = 0.16;
+}  // namespace
+
+double BridgeScene::entryDoorX() const {
+  if (auto* d = door1.get()) return d->x;
+  return mirrored ? W - 0.105 * W : 0.105 * W;
+}
+
+void BridgeScene::setUpHero() {
+  auto* h = hero.get();
+  h->alpha = 0;
+  h->x = entryDoorX();
+  h->y = 0.685 * H;
+  h->xScale = mirrored ? -kDoorScale : kDoorScale;
+  h->yScale = kDoorScale;
+  tempJoint = nullptr;
+  isFocus = false;
+  direction = Facing::None;
+  doorTimerStarted = false;
+}
+
+void BridgeScene::releaseJoint() {
+  if (tempJoint) {
+    qm::engine().physics().removeJoint(tempJoint);
+    tempJoint = nullptr;
+  }
+}
+
+bool BridgeScene::onHeroTouch(const qm::TouchEvent& e) {
+  auto* h = hero.get();
+  if (!h) return true;
+  auto& in = qm::engine().input();
+  switch (e.phase) {
+    case qm::TouchPhase::Began: {
+      in.setFocus(h, e.id);
+      focusId = e.id;
+      if (tempJoint) {
+        qm::print("there is still a physics object that could be cleaned up");
+        releaseJoint();
+      }
+      if (h->body()) tempJoint = qm::engine().physics().newTouchJoint(h, e.x, e.y);
+      isFocus = true;
+      if (auto* b = h->body()) b->setFixedRotation(true);
+      waitingAtDoor = false;
+      sfx_mgr::touch();
+      break;
+    }
+    case qm::TouchPhase::Moved: {
+      if (!isFocus) break;
+      h->play();
+      if (tempJoint) tempJoint->setTarget(e.x, e.y);
+      if (last_player_x) {
+        const double prev = *last_player_x;
+        const double ahead = h->x - prev;   // how far the hero stands right of the last touch
+        if (e.x < prev && ahead >= 5)
+          direction = Facing::Left;
+        else if (e.x > prev && ahead <= 5)
+          direction = Facing::Right;
+      }
+      last_player_x = e.x;
+      break;
+    }
+    case qm::TouchPhase::Ended:
+    case qm::TouchPhase::Cancelled: {
+      if (!isFocus) break;
+      in.setFocus(nullptr, e.id);
+      if (auto* b = h->body()) b->setFixedRotation(false);
+      isFocus = false;
+      releaseJoint();
+      h->pause();
+      if (!dead) sfx_mgr::release();
+      break;
+    }
+  }
+  return true;
+}
+
+void BridgeScene::updateHero() {
+  auto* h = hero.get();
+  if (!h) return;
+  // 1.
+  h->rotation = 0;
+  if (waitingAtDoor) {
+    // 2. Held in the entry door whatever the physics did.
+    h->x = entryDoorX();
+    h->y = 0.685 * H;
+    h->xScale = mirrored ? -kDoorScale : kDoorScale;
+    h->yScale = kDoorScale;
+    if (auto* b = h->body()) {
+      b->setLinearVelocity(0, 0);
+      b->setGravityScale(0);   // no sag below the door between two ticks
+    }
+  } else {
+    // 3.
+    h->alpha = 1;
+    if (auto* b = h->body()) b->setGravityScale(10);
+    if (direction == Facing::None) direction = mirrored ? Facing::Left : Facing::Right;
+    h->xScale = direction == Facing::Left ? -kPlayScale : kPlayScale;
+    h->yScale = kPlayScale;
+    if (auto* g = ground[0].get()) {
+      const double floorTop = g->y - 0.5 * g->height();
+      const double minY = floorTop - 0.5 * h->height() * kPlayScale;
+      if (h->y < minY) h->y = minY;
+    }
+    if (!doorTimerStarted) {
+      doorTimerStarted = true;
+      doorTimer = later(500, [this] {
+        doorTimer = 0;
+        if (auto* d = door1.get()) d->setFrame(1);
+        if (auto* d = door2.get()) d->setFrame(1);
+      });
+    }
+  }
+  // 4.
+  h->x = std::clamp(h->x, 0.03 * W, 0.97 * W);
+}
+
+void BridgeScene::testExitDoor() {
+  auto* h = hero.get();
+  auto* d = door2.get();
+  if (!h || !d || dead || finished || leaving) return;
+  if (d->frame() != 2) return;
+  const bool inside = mirrored ? (h->x > 0.04 * W && h->x < 0.09 * W)
+                               : (h->x > 0.91 * W && h->x < 0.96 * W);
+  if (inside) doorReached();
+}
+
+void BridgeScene::doorReached() {
+  auto* h = hero.get();
+  // 1.
+  removeContact();
+  removeScreenTouch();
+  removeTick();
+  if (h) h->onTouch = nullptr;
+  stopEmitter();
+  qm::engine().physics().pause();
+  // 2.
+  settings_mgr::putSetting("die_cnt_on_this_screen", 0);
+  if (isFocus) qm::engine().input().setFocus(nullptr, focusId);
+  isFocus = false;
+  releaseJoint();
+  finished = true;
+  cancelTrapAndSpikeTimers();
+  // 3.
+  if (h) {
+    h->pause();
+    if (auto* b = h->body()) b->setLinearVelocity(0, 0);
+    h->x = mirrored ? 0.07 * W : 0.93 * W;
+    h->xScale = mirrored ? -kPlayScale : kPlayScale;
+    h->yScale = kPlayScale;
+    h->alpha = 1;
+  }
+  for (auto& e : eagles)
+    if (auto* g = e.gfx.get()) g->isVisible = false;
+  // 4.
+  auto* d = door2.get();
+  tally.run(counts_, world, h, d ? d->x : h->x, d ? d->y : h->y, [this] {
+    if (!leaving) exitToCave();
+  });
+}
+
+}  // namespace bridge

@@ -1,0 +1,209 @@
+// The bridge's collectibles: four coins placed at random along the walkway,
+// the key (or, on a world's last stage, the chest) that falls once the fourth
+// is taken, the exit door opening and the chest's skull celebration.
+#include <cmath>
+
+#include "game/ui/bridge/bridge.h"
+#include "game/ui/play/props.h"
+#include "game/util/progress.h"
+#include "game/util/settings_mgr.h"
+#include "game/util/sfx_mgr.h"
+
+namespace bridge {
+
+using play::Props;
+
+namespace {
+constexpr int kMaxCount = 99;
+constexpr double kCoinFrameWidth = 64;    // unscaled width of a coin-sheet frame
+const char* const kCoinBodies[4] = {"coin", "apple", "cherry", "gem"};
+}  // namespace
+
+void BridgeScene::setUpItems() {
+  for (auto& r : coins) {
+    auto* c = r.get();
+    c->xScale = c->yScale = 0.3;
+    c->x = -0.5 * W;
+    c->y = 0.74 * H;
+    c->alpha = 0;
+    c->play();
+  }
+  auto* k = key.get();
+  k->xScale = k->yScale = 0.25;
+  k->x = -0.5 * W;
+  k->y = 0.73 * H;
+  k->alpha = 0;
+  k->play();
+
+  auto* ch = chest.get();
+  ch->xScale = ch->yScale = 0.35;
+  ch->x = 0.5 * W;        // parked above the screen until it drops
+  ch->y = -0.5 * H;
+  ch->alpha = 0;
+
+  auto* s = skull.get();
+  s->xScale = s->yScale = 0.5;
+  s->x = 0.5 * W;
+  s->y = 0.7 * H;
+  s->alpha = 0;
+
+  num_of_items = 5;
+  num_of_items_collected = 0;
+  chestTakenFlag = false;
+}
+
+void BridgeScene::addItemBodies() {
+  auto& ph = qm::engine().physics();
+  for (int i = 0; i < 4; ++i) {
+    qm::BodyDef d;
+    d.type = qm::BodyType::Kinematic;
+    d.name = kCoinBodies[i];
+    d.shapes.push_back(qm::ShapeDef::circle(10, 0, 0, 0).group(-1));
+    if (auto* c = coins[i].get()) ph.addBody(c, d);
+  }
+  {
+    qm::BodyDef d;
+    d.type = qm::BodyType::Kinematic;
+    d.name = "key";
+    d.shapes.push_back(qm::ShapeDef::circle(10, 0, 0, 0).group(-1));
+    if (auto* k = key.get()) ph.addBody(k, d);
+  }
+  {
+    qm::BodyDef d;
+    d.type = qm::BodyType::Kinematic;
+    d.name = "chest";
+    d.shapes.push_back(qm::ShapeDef::circle(22, 0, 0, 0));
+    if (auto* c = chest.get()) ph.addBody(c, d);
+  }
+}
+
+void BridgeScene::hideItems() {
+  for (auto& r : coins)
+    if (auto* c = r.get()) c->x = -0.5 * W;
+  if (auto* k = key.get()) k->x = -0.5 * W;
+}
+
+// Draws the four coins' x from their ranges until no two are closer than a
+// fifth of a coin's unscaled width. The generator is seeded from the wall
+// clock once; redrawing with a fresh seed of the same second would repeat the
+// same draws for ever, so the retries continue the sequence, and after a
+// bounded number of tries the last draw stands.
+void BridgeScene::placeItems() {
+  auto& rnd = qm::engine().random();
+  rnd.seed(static_cast<std::uint64_t>(qm::os_time()));
+  const double lo[4] = {0.15, 0.35, 0.55, 0.65}, hi[4] = {0.3, 0.45, 0.6, 0.75};
+  const double minGap = 0.2 * kCoinFrameWidth;
+  double xs[4] = {};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int i = 0; i < 4; ++i) {
+      const int a = static_cast<int>(std::ceil(lo[i] * W));
+      const int b = static_cast<int>(std::floor(hi[i] * W));
+      xs[i] = rnd.range(a, b < a ? a : b);
+      if (mirrored) xs[i] = W - xs[i];
+    }
+    bool tooClose = false;
+    for (int i = 0; i < 4 && !tooClose; ++i)
+      for (int j = i + 1; j < 4; ++j)
+        if (std::fabs(xs[i] - xs[j]) < minGap) {
+          tooClose = true;
+          break;
+        }
+    if (!tooClose) break;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (auto* c = coins[i].get()) {
+      c->x = xs[i];
+      c->y = 0.74 * H;
+      c->alpha = 1;
+    }
+  }
+}
+
+void BridgeScene::pickUp(qm::DisplayObject* item) {
+  if (!item) return;
+  // 1.-2.
+  ++num_of_items_collected;
+  if (num_of_items_collected != num_of_items) {
+    sfx_mgr::coin();
+    counts_.coins = std::min(counts_.coins + 1, kMaxCount);
+    settings_mgr::putSetting("coins", counts_.coins);
+  }
+  // 3.
+  qm::Ref<qm::DisplayObject> ref(item);
+  later(10, [this, ref] {
+    if (auto* o = ref.get()) o->x = -0.5 * W;
+  });
+  // 4.
+  if (num_of_items_collected == num_of_items - 1) later(10, [this] { dropPrize(); });
+}
+
+void BridgeScene::dropPrize() {
+  if (stage != 7) {
+    auto* k = key.get();
+    if (!k) return;
+    qm::engine().tweens().cancelAll(k);
+    k->alpha = 1;
+    k->x = 0.5 * W;
+    k->y = -0.5 * H;
+    k->rotation = 0;
+    qm::tweenTo(k, Props().y(0.73 * H).rotation(-360), 1500, 0, qm::Easing::Linear,
+                [] { sfx_mgr::key(); });
+  } else {
+    auto* c = chest.get();
+    if (!c) return;
+    qm::engine().tweens().cancelAll(c);
+    c->alpha = 1;
+    c->x = 0.5 * W;
+    c->y = -0.5 * H;
+    c->rotation = 0;
+    qm::tweenTo(c, Props().y(0.7 * H), 1000, 0, qm::Easing::InOutBounce);
+  }
+}
+
+void BridgeScene::openExitDoor() {
+  auto* d = door2.get();
+  if (!d || num_of_items_collected != num_of_items || d->frame() != 1) return;
+  d->setFrame(2);
+  sfx_mgr::gate();
+  counts_.keys = std::min(counts_.keys + 1, kMaxCount);
+  settings_mgr::putSetting("keys", counts_.keys);
+}
+
+void BridgeScene::chestTaken() {
+  // 1.
+  if (auto* c = chest.get()) c->setFrame(2);
+  // 2.
+  chestTakenFlag = true;
+  menuAccepts = false;
+  removeContact();
+  removeScreenTouch();
+  if (auto* h = hero.get()) h->onTouch = nullptr;
+  // 3.
+  auto* s = skull.get();
+  if (s) {
+    qm::engine().tweens().cancelAll(s);
+    s->x = 0.5 * W;
+    s->y = 0.7 * H;
+    s->xScale = s->yScale = 0.01;
+    s->alpha = 0;
+    s->toFront();
+  }
+  sfx_mgr::trumpet();
+  // 4.
+  level = progress::advance_after_chest(level);
+  const bool end = level == 36;
+  if (!s) {
+    leave(end ? "hooray" : "picker");
+    return;
+  }
+  qm::tweenTo(s, Props().scale(0.5).alpha(1).y(0.55 * H), 350, 100);
+  // 5.
+  qm::tweenTo(s, Props().scale(10).alpha(0), 500, 1600, qm::Easing::Linear,
+              [this, end] { leave(end ? "hooray" : "picker"); });
+}
+
+void BridgeScene::wobbleSkull() {
+  if (auto* s = skull.get()) s->rotation = 8 * std::sin(qm::now() / 150.0);
+}
+
+}  // namespace bridge

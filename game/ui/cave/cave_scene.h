@@ -1,0 +1,252 @@
+// The cave: the second play screen of stages 1 to 6.
+//
+// The hero is dragged freely over the cave floor (no gravity) on a touch
+// joint, picks up items one at a time until the key opens the exit door,
+// and dodges the dragon's fireballs and the floor creatures the level table
+// puts in. The scene is split by concern:
+//   cave.cpp      frame: build, show, per-frame tick, menu button, hide
+//   hero.cpp      the drag, facing, bounds and ceiling profile
+//   creatures.cpp dragon, fireballs, spider, knight, slug, orge, skeletons,
+//                 and the contact rule
+//   items.cpp     items, pickups, key, exit door and level completion
+//   death.cpp     death, the popup's touch and the retry reset
+//
+// Units: content units, milliseconds; creature speeds are units per frame.
+// The tick works through raw pointers to objects of the scene's own view,
+// which live from show to hide; deferred steps are timers owned by the view
+// (cancelled with it) and test the screen's flags before they act.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "game/ui/play/counts.h"
+#include "game/ui/play/death_popup.h"
+#include "game/ui/play/hud.h"
+#include "game/ui/play/props.h"
+#include "game/ui/play/tally.h"
+
+namespace cave {
+
+// A sprite of a catalogue sheet ("coin", "orge", ...), placed in `parent`.
+qm::Sprite* make_sheet_sprite(qm::Group& parent, const char* sheet);
+
+enum class Facing { None, Left, Right };
+enum class KnightState { Right, Down, Left, Up };
+enum class SlugState { InTheGround, ComingOut, TheChase, GoingIn, Wait };
+enum class SkeletonState { Empty, RunThere, Wait, RunBack };
+enum class ItemKind { Cherry, Key, Apple, Coin, Gem };   // view order
+inline constexpr int kItemKinds = 5;
+
+const char* to_string(SlugState s);
+const char* to_string(KnightState s);
+const char* to_string(SkeletonState s);
+const char* to_string(Facing f);
+
+struct Item {
+  qm::Sprite* obj = nullptr;
+  ItemKind kind = ItemKind::Coin;
+  bool hasHome = false;          // origin_x / origin_y set: in use
+  double originX = 0, originY = 0;
+  qm::TimerId spawnTimer = 0;    // the pending 500 ms placement
+};
+
+struct Fireball {
+  qm::Sprite* obj = nullptr;
+  bool busy = false;
+  qm::TweenId flight = 0;
+  qm::TimerId bodyTimer = 0, unbodyTimer = 0, freeTimer = 0;
+};
+
+struct Skeleton {
+  qm::Sprite* obj = nullptr;
+  bool vertical = true;
+  double speed = 2;
+  double bottomTurn = 0, topTurn = 0;   // content y
+  SkeletonState state = SkeletonState::Empty;
+};
+
+// Cave geometry, as fractions of W and H.
+namespace geo {
+inline constexpr double kHeroMinY = 0.46, kHeroMaxY = 0.93;
+inline constexpr double kHeroMinX = 0.03, kHeroMaxX = 0.97;
+inline constexpr double kExitDoorX = 0.065, kExitDoorY = 0.53;
+inline constexpr double kEntryDoorX = 0.75, kEntryDoorY = 0.45;
+inline constexpr double kWaitScale = 0.16, kPlayScale = 0.25;
+}  // namespace geo
+
+// The ceiling profile: the hero's y after the four bands have pushed it down
+// (x in content units on an unmirrored level; pass W - x on a mirrored one).
+// The bands are tested in order, each on the result of the one before.
+double apply_ceiling(double x, double y, double W, double H);
+
+class CaveScene : public qm::Scene {
+ public:
+  CaveScene();
+  ~CaveScene() override;
+  void show(qm::ScenePhase phase) override;
+  void hide(qm::ScenePhase phase) override;
+  void destroy() override;
+  nlohmann::json flags() const override;
+  nlohmann::json counts() const override;
+
+  // The per-frame tick (public for the benchmark).
+  void tick();
+
+  // Read-only views for tests.
+  int level() const { return level_; }
+  int pickupCounter() const { return pickupCounter_; }
+  int pickupTarget() const { return pickupTarget_; }
+  const play::Counts& carried() const { return counts_; }
+  bool waiting() const { return waiting_; }
+  bool dead() const { return dead_; }
+  bool finished() const { return finished_; }
+  bool armed() const { return armed_; }
+  bool leaving() const { return leaving_; }
+  bool mirrored() const { return mirrored_; }
+  Facing direction() const { return direction_; }
+  bool hasReleasePoint() const { return hasOrigin_; }
+  bool hasJoint() const { return joint_ != nullptr; }
+  SlugState slugState() const { return slugState_; }
+  KnightState knightState() const { return knightState_; }
+  const Skeleton& skeleton(int i) const { return skeletons_[i]; }
+  const Item& item(ItemKind k) const { return items_[static_cast<int>(k)]; }
+  const Fireball& fireball(int i) const { return fbs_[i]; }
+  bool hasLastTouchX() const { return hasLastTouchX_; }
+  double lastTouchX() const { return lastTouchX_; }
+
+ private:
+  // ---- frame (cave.cpp)
+  void showWill();
+  void showDid();
+  void hideWill();
+  void hideDid();
+  void buildView();
+  void ensurePhysics();
+  void removeBodies();
+  void onMenu();
+  void attachTick();
+  void detachTick();
+  qm::TimerId later(double ms, std::function<void()> fn);
+
+  // ---- hero (hero.cpp)
+  void buildHero();
+  void giveHeroBody();
+  void putHeroInDoor();
+  bool onHeroTouch(const qm::TouchEvent& e);
+  void removeJoint(const char* line);
+  void holdWaitingHero();
+  void heroTick();
+
+  // ---- creatures (creatures.cpp)
+  void buildDragon();
+  void buildFireballs();
+  void buildCreatures();
+  void placeCreatures();
+  void dragonTick();
+  void knightTick();
+  void spiderTick();
+  void orgeTick();
+  void slugTick();
+  void skeletonsTick();
+  void launcherTick();
+  void freeFireballs();
+  void resetSlug();
+  void onContact(const qm::Collision& c);
+
+  // ---- items (items.cpp)
+  void buildItems();
+  void resetItems();
+  void spawnItem();
+  void parkItem(Item& it);
+  void holdItems();
+  void pickup(Item& it);
+  void takeKey(Item& it);
+  void completeLevel();
+
+  // ---- death (death.cpp)
+  void die(const char* killer);
+  bool onScreenTouch(const qm::TouchEvent& e);
+  void retry();
+
+  // Geometry of this visit.
+  double W_ = 320, H_ = 480, xMax_ = 320, yMax_ = 480;
+  double entryX_ = 0, entryY_ = 0, exitX_ = 0, exitY_ = 0;
+
+  // Level.
+  int level_ = 1, world_ = 1, stage_ = 1;
+  bool mirrored_ = false;
+  bool dragonVisible_ = false;
+  bool hasSpider_ = false, hasSlug_ = false, hasOrge_ = false, hasKnight_ = false;
+  int numSkeletons_ = 0;
+  double spiderSpeed_ = 0, slugSpeed_ = 1, orgeSpeed_ = 0.5, knightSpeed_ = 0.5,
+         knightRadius_ = 0.15;
+
+  // Flags.
+  bool waiting_ = false, armed_ = false, dead_ = false, finished_ = false, leaving_ = false;
+  bool menuArmed_ = false;
+  bool heroTouchOn_ = false, screenTouchOn_ = false, tickOn_ = false, contactOn_ = false;
+
+  // Counts.
+  play::Counts counts_;
+  play::Counts shownCounts_;
+  bool countsShown_ = false;
+  int pickupTarget_ = 19, pickupCounter_ = 1;
+
+  // Objects of the view (owned by the view; valid from show to hide).
+  qm::Image* bg_ = nullptr;
+  qm::Sprite* exitDoor_ = nullptr;   // gfx_door_1
+  qm::Sprite* entryDoor_ = nullptr;  // gfx_door_2
+  struct Rock {
+    qm::Circle* obj = nullptr;
+    double homeX = 0, homeY = 0;
+    double radius = 30;
+  };
+  std::array<Rock, 3> rocks_{};
+  std::array<Item, kItemKinds> items_{};
+  qm::Sprite* hero_ = nullptr;
+  qm::Image* flag_ = nullptr;
+  std::array<Fireball, 2> fbs_{};
+  qm::Sprite* spider_ = nullptr;
+  qm::Sprite* knight_ = nullptr;
+  qm::Sprite* slug_ = nullptr;
+  qm::Sprite* orge_ = nullptr;
+  std::array<Skeleton, 2> skeletons_{};
+  qm::Ref<qm::Sprite> dragon_;       // root layer
+  qm::Sprite* dragonRaw_ = nullptr;  // same object, for the tick
+
+  play::Hud hud_;
+  play::Tally tally_;
+  play::DeathPopup popup_;
+  bool popupBuilt_ = false;
+
+  // Hero control.
+  qm::TouchJoint* joint_ = nullptr;  // tempJoint
+  bool isFocus_ = false;
+  int focusId_ = 0;
+  Facing direction_ = Facing::None;
+  bool hasOrigin_ = false;
+  double originX_ = 0, originY_ = 0;
+  bool hasLastTouchX_ = false;
+  double lastTouchX_ = 0;
+  qm::TimerId placeTimer_ = 0;       // hero placement of a retry
+
+  // Creatures.
+  double dragonVx_ = 5;
+  bool dragonTilts_ = false;
+  double spiderVx_ = 0, spiderVy_ = 0;
+  KnightState knightState_ = KnightState::Left;
+  SlugState slugState_ = SlugState::InTheGround;
+  std::int64_t slugTimeAlive_ = 0;
+  qm::TweenId slugTween_ = 0;
+  bool launched_ = false;
+  std::int64_t lastLaunch_ = 0;
+
+  // Listeners.
+  qm::ListenerId tickId_ = 0, screenTouchId_ = 0, contactId_ = 0;
+  bool built_ = false;
+};
+
+}  // namespace cave

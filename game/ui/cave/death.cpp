@@ -1,0 +1,135 @@
+// Death in the cave and the retry reset. The death tips the hero over,
+// fades it, loses everything carried and brings up the death popup; the
+// first touch once the popup has grown counts the death and resets the
+// cave: the hero back in the entry door with every item up to the pickup
+// target to collect again.
+#include <string>
+
+#include "game/ui/cave/cave_scene.h"
+#include "game/util/fx.h"
+#include "game/util/services.h"
+#include "game/util/settings_mgr.h"
+#include "game/util/sfx_mgr.h"
+
+namespace cave {
+
+void CaveScene::die(const char* killer) {
+  if (dead_) return;   // one death per life, however many contacts came with it
+  qm::print(std::string("the ") + killer + " just got you");
+
+  // The screen-wide touch handler waits for the popup; the world stops.
+  screenTouchOn_ = false;
+  dead_ = true;
+  qm::engine().physics().pause();
+
+  // Cave only: no more dragging, no dragon, the skeletons freeze. The drag
+  // joint stays until the retry; the finger's focus is given up so that the
+  // next touch reaches the popup.
+  heroTouchOn_ = false;
+  if (isFocus_) qm::engine().input().setFocus(nullptr, focusId_);
+  if (auto* d = dragon_.get()) d->isVisible = false;
+  for (int i = 0; i < numSkeletons_; ++i) skeletons_[i].obj->pause();
+
+  // The fall: over 100 ms, then a 500 ms fade after 200 ms, then the popup.
+  sfx_mgr::die();
+  const bool left = hero_->xScale < 0;
+  qm::tweenTo(hero_, play::Props().y(hero_->y + hero_->width() / 8).rotation(left ? 90.0 : -90.0), 100);
+  qm::tweenTo(hero_, play::Props().alpha(0), 500, 200, qm::Easing::Linear, [this] {
+    popup_.open([this] { screenTouchOn_ = true; });
+  });
+
+  // Everything carried is lost: coins, keys, cherries, gems, apples.
+  if (counts_.coins > 0) fx::flutter_coins(counts_.coins);
+  counts_.coins = 0;
+  if (counts_.keys > 0) fx::flutter_keys(counts_.keys);
+  counts_.keys = 0;
+  if (counts_.cherries > 0) fx::flutter_cherries(counts_.cherries);
+  counts_.cherries = 0;
+  if (counts_.gems > 0) fx::flutter_gems(counts_.gems);
+  counts_.gems = 0;
+  if (counts_.apples > 0) fx::flutter_apples(counts_.apples);
+  counts_.apples = 0;
+  counts_.store();
+}
+
+// The death popup's screen-wide touch handler.
+bool CaveScene::onScreenTouch(const qm::TouchEvent& e) {
+  if (!screenTouchOn_) return false;
+  if (!popup_.isUp()) return false;
+  if (e.phase != qm::TouchPhase::Began) return true;
+  screenTouchOn_ = false;
+  const int deaths = settings_mgr::getInt("deaths", 0);
+  const int onScreen = settings_mgr::getInt("die_cnt_on_this_screen", 0) + 1;
+  settings_mgr::putSetting("die_cnt_on_this_screen", onScreen);
+  ANAL::log("cave", "death", std::to_string(onScreen) + "|" + std::to_string(level_));
+  if (onScreen >= 10) GN::unlock_badge("qlm003");
+  settings_mgr::putSetting("deaths", deaths + 1 > 100 ? 0 : deaths + 1);
+  retry();
+  return true;
+}
+
+void CaveScene::retry() {
+  auto& ph = qm::engine().physics();
+  // 1.
+  finished_ = false;
+  removeJoint("there is still a physics object that could be cleaned up");
+  isFocus_ = false;
+  ph.start();
+  ph.setGravity(0, 0);
+  // 2.
+  exitDoor_->setFrame(1);
+  entryDoor_->setFrame(2);
+  // 3.
+  if (orge_) {
+    orge_->x = exitX_;
+    orge_->y = exitY_;
+  }
+  // 4.
+  hasOrigin_ = false;
+  hero_->rotation = 0;
+  if (hero_->body()) ph.removeBody(hero_);
+  // 5. 150 ms: the hero's body back, alive, popup gone, fading in.
+  later(150, [this] {
+    giveHeroBody();
+    dead_ = false;
+    popup_.close();
+    hero_->alpha = 0;
+    qm::tweenTo(hero_, play::Props().alpha(1), 100, 100);
+  });
+  // 6.
+  waiting_ = true;
+  // 7.
+  freeFireballs();
+  // 8.
+  resetSlug();
+  // 9.
+  later(10, [this] {
+    for (Item& it : items_) if (it.obj) it.obj->x = -0.5 * W_;
+  });
+  // 10. Only the newest retry places the hero.
+  qm::cancelTimer(placeTimer_);
+  placeTimer_ = later(150, [this] {
+    placeTimer_ = 0;
+    hero_->x = entryX_;
+    hero_->y = entryY_ + 5;
+    hero_->xScale = hero_->yScale = geo::kWaitScale;
+    hero_->setFrame(1);
+  });
+  // 11.
+  armed_ = false;
+  resetItems();
+  later(100, [this] {
+    armed_ = true;
+    spawnItem();
+    if (dragonVisible_ && dragonRaw_) dragonRaw_->isVisible = true;
+    if (spider_) spider_->isVisible = true;
+  });
+  // 12.
+  if (exitDoor_->body()) ph.removeBody(exitDoor_);
+  pickupCounter_ = 1;
+  // 13.
+  later(150, [this] { screenTouchOn_ = true; });
+  heroTouchOn_ = true;
+}
+
+}  // namespace cave

@@ -1,0 +1,178 @@
+// The hero in the cave: a free two-dimensional drag on a touch joint. A
+// released hero stays exactly where it was let go; the floor's bounds and
+// the ceiling profile keep it on the cave floor; the sign of its horizontal
+// scale is its facing.
+#include <algorithm>
+
+#include "game/ui/cave/cave_scene.h"
+#include "game/util/sfx_mgr.h"
+
+namespace cave {
+
+double apply_ceiling(double x, double y, double W, double H) {
+  struct Band {
+    double lo, hi, ceiling;   // lo < x < hi (fractions of W), ceiling (fraction of H)
+  };
+  // In this order, each on the result of the one before.
+  static constexpr Band kBands[] = {
+      {0.25, 0.45, 0.5},
+      {-1e9, 0.26, 0.57},
+      {0.26, 0.32, 0.52},
+      {0.93, 1e9, 0.5},
+  };
+  for (const Band& b : kBands) {
+    if (x > b.lo * W && x < b.hi * W && y < b.ceiling * H) y = b.ceiling * H;
+  }
+  return y;
+}
+
+void CaveScene::buildHero() {
+  hero_ = make_sheet_sprite(view(), "main_char_run");
+  hero_->name = "gfx_player_run";
+  hero_->onTouch = [this](const qm::TouchEvent& e) { return onHeroTouch(e); };
+}
+
+void CaveScene::giveHeroBody() {
+  if (!hero_) return;
+  qm::BodyDef def;
+  def.type = qm::BodyType::Dynamic;
+  // A box 20 wide and 40 high centred on the sprite: corners (±10, ±20).
+  def.shapes = {qm::ShapeDef::box(20, 40, 10, 0.05, 0)};
+  def.name = "player";
+  qm::engine().physics().addBody(hero_, def);
+}
+
+// The hero at the entry door, small, facing into the cave.
+void CaveScene::putHeroInDoor() {
+  if (!hero_) return;
+  hero_->x = entryX_;
+  hero_->y = entryY_ + 5;
+  hero_->rotation = 0;
+  hero_->xScale = mirrored_ ? geo::kWaitScale : -geo::kWaitScale;
+  hero_->yScale = geo::kWaitScale;
+}
+
+void CaveScene::removeJoint(const char* line) {
+  if (!joint_) return;
+  if (line) qm::print(line);
+  qm::engine().physics().removeJoint(joint_);
+  joint_ = nullptr;
+}
+
+bool CaveScene::onHeroTouch(const qm::TouchEvent& e) {
+  if (!heroTouchOn_ || !hero_) return false;
+  auto& ph = qm::engine().physics();
+  switch (e.phase) {
+    case qm::TouchPhase::Began: {
+      if (!hero_->body()) return true;   // between a retry and its new body
+      // 1. Every further event of this touch comes to the hero.
+      qm::engine().input().setFocus(hero_, e.id);
+      focusId_ = e.id;
+      // 2. An old joint is replaced.
+      removeJoint("retro clean up of old physics joint object");
+      // 3.
+      joint_ = ph.newTouchJoint(hero_, e.x, e.y);
+      qm::print("created new physics joint");
+      isFocus_ = true;
+      hero_->body()->setFixedRotation(true);
+      // 4. Play begins.
+      waiting_ = false;
+      // 5. The entry door shuts 750 ms later.
+      qm::Sprite* door = entryDoor_;
+      qm::after(750, [door] { door->setFrame(1); }, door);
+      // 6.
+      sfx_mgr::touch();
+      return true;
+    }
+    case qm::TouchPhase::Moved: {
+      if (!isFocus_) return true;
+      hero_->play();
+      if (joint_) joint_->setTarget(e.x, e.y);
+      // Facing, against the previous move of any drag of this visit.
+      if (hasLastTouchX_) {
+        if (e.x < lastTouchX_ && hero_->x - lastTouchX_ >= 5) direction_ = Facing::Left;
+        else if (e.x > lastTouchX_ && hero_->x - lastTouchX_ <= 5) direction_ = Facing::Right;
+      }
+      lastTouchX_ = e.x;
+      hasLastTouchX_ = true;
+      return true;
+    }
+    case qm::TouchPhase::Ended:
+    case qm::TouchPhase::Cancelled: {
+      if (!isFocus_) return true;
+      if (!dead_ && !finished_) sfx_mgr::release();
+      qm::engine().input().setFocus(nullptr, e.id);
+      if (hero_->body()) hero_->body()->setFixedRotation(false);
+      isFocus_ = false;
+      hasOrigin_ = true;
+      originX_ = hero_->x;
+      originY_ = hero_->y;
+      hero_->pause();
+      if (hero_->body()) hero_->body()->setLinearVelocity(0, 0);
+      removeJoint("destroy existing physics joint");
+      return true;
+    }
+  }
+  return true;
+}
+
+// Tick step 4: held in the entry door, small and facing into the cave.
+void CaveScene::holdWaitingHero() {
+  direction_ = Facing::None;
+  putHeroInDoor();
+  if (hero_->body()) hero_->body()->setLinearVelocity(0, 0);
+}
+
+// Tick step 6. Where the tick puts the hero, the matching velocity is
+// zeroed too, so the physics step that follows cannot carry it off again.
+void CaveScene::heroTick() {
+  qm::Sprite* h = hero_;
+  qm::Body* body = h->body();
+  double vx = 0, vy = 0;
+  bool stopX = false, stopY = false;
+  // 1. Released: back at the release point.
+  if (!joint_ && hasOrigin_) {
+    h->x = originX_;
+    h->y = originY_;
+    stopX = stopY = true;
+  }
+  // 2. Bounds; a clamped coordinate is written into the release point too.
+  const double minY = geo::kHeroMinY * H_, maxY = geo::kHeroMaxY * H_;
+  const double minX = geo::kHeroMinX * W_, maxX = geo::kHeroMaxX * W_;
+  if (h->y < minY || h->y > maxY) {
+    h->y = std::clamp(h->y, minY, maxY);
+    if (hasOrigin_) originY_ = h->y;
+    stopY = true;
+  }
+  if (h->x < minX || h->x > maxX) {
+    h->x = std::clamp(h->x, minX, maxX);
+    if (hasOrigin_) originX_ = h->x;
+    stopX = true;
+  }
+  // 3. Ceiling profile (mirrored with the level).
+  const double bandX = mirrored_ ? W_ - h->x : h->x;
+  const double y = apply_ceiling(bandX, h->y, W_, H_);
+  if (y != h->y) {
+    h->y = y;
+    if (hasOrigin_) originY_ = y;
+    stopY = true;
+  }
+  if (body && (stopX || stopY)) {
+    const qm::Vec2 v = body->linearVelocity();
+    vx = stopX ? 0 : v.x;
+    vy = stopY ? 0 : v.y;
+    if (vx != v.x || vy != v.y) body->setLinearVelocity(vx, vy);
+  }
+  // 4. Upright, facing its direction, at play scale once out of the door.
+  if (!dead_) {
+    h->rotation = 0;
+    if ((direction_ == Facing::Right && h->xScale < 0) || (direction_ == Facing::Left && h->xScale > 0))
+      h->xScale = -h->xScale;
+    if (!waiting_) {
+      h->xScale = h->xScale < 0 ? -geo::kPlayScale : geo::kPlayScale;
+      h->yScale = geo::kPlayScale;
+    }
+  }
+}
+
+}  // namespace cave

@@ -1,0 +1,189 @@
+// Cave items: one on the floor at a time, at a random spot; taking it
+// brings the next. At pickup counter = target - 1 the key comes instead;
+// the key opens the exit door, and walking into the open door completes the
+// level. Body changes a contact causes are made 5 ms later, outside the
+// contact's handling.
+#include <algorithm>
+#include <cmath>
+
+#include "game/ui/cave/cave_scene.h"
+#include "game/util/progress.h"
+#include "game/util/sfx_mgr.h"
+
+namespace cave {
+
+namespace {
+
+struct ItemDef {
+  ItemKind kind;
+  const char* sheet;
+  const char* name;     // object name
+  const char* body;     // body name
+  double scale;
+};
+// In the view's drawing order: cherry, key, apple, coin, gem.
+constexpr ItemDef kItems[kItemKinds] = {
+    {ItemKind::Cherry, "cherry", "gfx_cherry", "cherry", 0.4},
+    {ItemKind::Key, "key", "gfx_key", "key", 0.25},
+    {ItemKind::Apple, "apple", "gfx_apple", "apple", 0.3},
+    {ItemKind::Coin, "coin", "gfx_coin", "coin", 0.3},
+    {ItemKind::Gem, "gem", "gfx_gem", "gem", 0.2},
+};
+
+int& count_of(play::Counts& c, ItemKind k) {
+  switch (k) {
+    case ItemKind::Coin: return c.coins;
+    case ItemKind::Apple: return c.apples;
+    case ItemKind::Cherry: return c.cherries;
+    case ItemKind::Gem: return c.gems;
+    case ItemKind::Key: return c.keys;
+  }
+  return c.coins;
+}
+
+void play_sound(ItemKind k) {
+  switch (k) {
+    case ItemKind::Coin: sfx_mgr::coin(); break;
+    case ItemKind::Apple: sfx_mgr::crunch(); break;
+    case ItemKind::Cherry: sfx_mgr::squish(); break;
+    case ItemKind::Gem: sfx_mgr::ding(); break;
+    case ItemKind::Key: sfx_mgr::gate(); break;
+  }
+}
+
+}  // namespace
+
+void CaveScene::buildItems() {
+  for (int i = 0; i < kItemKinds; ++i) {
+    Item& it = items_[i];
+    it.kind = kItems[i].kind;
+    it.obj = make_sheet_sprite(view(), kItems[i].sheet);
+    it.obj->name = kItems[i].name;
+    it.obj->xScale = it.obj->yScale = kItems[i].scale;
+    it.obj->play();
+  }
+}
+
+// Not in use: hidden and parked off-screen.
+void CaveScene::parkItem(Item& it) {
+  if (!it.obj) return;
+  it.obj->isVisible = false;
+  it.obj->x = -0.5 * W_;
+}
+
+// Every item hidden, without a home or a body, and no placement pending.
+void CaveScene::resetItems() {
+  for (Item& it : items_) {
+    if (!it.obj) continue;
+    qm::cancelTimer(it.spawnTimer);
+    it.obj->isVisible = false;
+    it.hasHome = false;
+    if (it.obj->body()) qm::engine().physics().removeBody(it.obj);
+  }
+}
+
+void CaveScene::spawnItem() {
+  auto& rnd = qm::engine().random();
+  // 1. One in five is a fruit or a gem, else a coin; the key comes last.
+  ItemKind kind = ItemKind::Coin;
+  if (rnd.range(1, 5) == 1) {
+    const int f = rnd.range(1, 3);
+    kind = f == 1 ? ItemKind::Apple : f == 2 ? ItemKind::Cherry : ItemKind::Gem;
+  }
+  if (pickupCounter_ == pickupTarget_ - 1) kind = ItemKind::Key;
+  // 2. The spot, drawn now.
+  const double x = rnd.range(static_cast<int>(std::floor(0.05 * W_)), static_cast<int>(std::floor(0.95 * W_)));
+  const double y = rnd.range(static_cast<int>(std::floor(0.6 * H_)), static_cast<int>(std::floor(0.95 * H_)));
+  // 3. Placed 500 ms later.
+  const int index = static_cast<int>(kind);
+  Item& it = items_[index];
+  qm::cancelTimer(it.spawnTimer);
+  it.spawnTimer = later(500, [this, index, x, y] {
+    Item& i = items_[index];
+    i.spawnTimer = 0;
+    qm::BodyDef def;
+    def.type = qm::BodyType::Dynamic;
+    def.shapes = {qm::ShapeDef::circle(10, 0, 0, 0)};
+    def.name = kItems[index].body;
+    i.obj->x = x;
+    i.obj->y = y;
+    qm::engine().physics().addBody(i.obj, def);
+    i.obj->isVisible = true;
+    i.originX = x;
+    i.originY = y;
+    i.hasHome = true;
+    if (i.kind == ItemKind::Key) sfx_mgr::key();
+  });
+}
+
+// Tick step 9: an item never moves, whatever pushes it.
+void CaveScene::holdItems() {
+  for (Item& it : items_) {
+    if (!it.hasHome) continue;
+    it.obj->x = it.originX;
+    it.obj->y = it.originY;
+    if (qm::Body* b = it.obj->body()) b->setLinearVelocity(0, 0);
+  }
+}
+
+void CaveScene::pickup(Item& it) {
+  ++pickupCounter_;
+  int& n = count_of(counts_, it.kind);
+  n = std::min(99, n + 1);
+  it.hasHome = false;   // taken: a second report of this contact counts nothing
+  const int index = static_cast<int>(it.kind);
+  later(5, [this, index] {
+    Item& i = items_[index];
+    parkItem(i);
+    resetItems();
+    play_sound(i.kind);
+    spawnItem();
+  });
+}
+
+void CaveScene::takeKey(Item& it) {
+  sfx_mgr::gate();
+  counts_.keys = std::min(99, counts_.keys + 1);
+  it.hasHome = false;
+  const int index = static_cast<int>(it.kind);
+  later(5, [this, index] {
+    parkItem(items_[index]);
+    resetItems();
+    ++pickupCounter_;
+    exitDoor_->setFrame(2);
+    qm::BodyDef def;
+    def.type = qm::BodyType::Static;
+    def.shapes = {qm::ShapeDef::circle(20, 100, 100, 0)};
+    def.name = "door";
+    qm::engine().physics().addBody(exitDoor_, def);
+  });
+}
+
+// The hero walked into the open exit door.
+void CaveScene::completeLevel() {
+  // 1.
+  finished_ = true;
+  screenTouchOn_ = false;
+  detachTick();
+  qm::engine().physics().pause();
+  removeJoint("there is still a physics object that could be cleaned up");
+  // 2. Into the door.
+  const double sx = direction_ == Facing::Left ? -0.1 : 0.1;
+  qm::tweenTo(hero_, play::Props().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
+  // 3. Progress (stores die_cnt_on_this_screen 0, on_deck, level, badge).
+  progress::advance_after_cave(level_);
+  // 4, 5. The tally, then the bridge of the next level.
+  tally_.run(counts_, world_, hero_, exitX_, exitY_, [this] {
+    if (leaving_) return;
+    if (hero_) hero_->isVisible = false;
+    qm::engine().scenes().loadScene("bridge");
+    later(100, [this] {
+      if (leaving_) return;
+      hud_.show(0);
+      if (auto* d = dragon_.get()) d->isVisible = false;
+      qm::engine().scenes().gotoScene("bridge", qm::Effect::SlideDown, 1200);
+    });
+  });
+}
+
+}  // namespace cave

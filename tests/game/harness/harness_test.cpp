@@ -1,0 +1,315 @@
+// The in-process harness, the automation state and the script runner on a
+// live engine (no game started unless a test asks for it).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/harness.h"
+#include "app/recorder.h"
+#include "app/script.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace {
+
+app::RunOptions bare() {
+  app::RunOptions o;
+  o.startGame = false;
+  o.assetsDir = QM_SOURCE_RES;
+  return o;
+}
+
+struct SeenTouch {
+  std::uint64_t step;
+  qm::TouchPhase phase;
+  double x, y;
+  int id;
+  bool operator==(const SeenTouch&) const = default;
+};
+
+// Records every touch that reaches the screen-wide listeners.
+std::vector<SeenTouch>* listenTouches(app::Harness& h) {
+  auto* seen = new std::vector<SeenTouch>();
+  h.engine().input().addTouchListener([seen, &h](const qm::TouchEvent& e) {
+    seen->push_back({h.engine().stepCount(), e.phase, e.x, e.y, e.id});
+    return true;
+  });
+  return seen;
+}
+
+TEST(Harness, TimePassesOnlyThroughSteps) {
+  app::Harness h(bare());
+  EXPECT_EQ(h.engine().now(), 0);
+  h.frames(3);
+  EXPECT_EQ(h.engine().stepCount(), 3u);
+  EXPECT_NEAR(h.engine().now(), 50, 1e-9);
+  h.wait(1000);   // 60 more steps, not 61: the step landing on the target is the last
+  EXPECT_EQ(h.engine().stepCount(), 63u);
+  h.wait(0);
+  h.wait(-5);
+  EXPECT_EQ(h.engine().stepCount(), 63u);
+  h.wait(1);      // any positive wait runs at least one step
+  EXPECT_EQ(h.engine().stepCount(), 64u);
+  h.state();
+  h.touch(qm::TouchPhase::Began, 1, 1);
+  h.key("back", qm::KeyPhase::Down);
+  EXPECT_EQ(h.engine().stepCount(), 64u);
+}
+
+TEST(Harness, OwnsAFreshDataDirOnlyWhenNoneGiven) {
+  std::string tmp;
+  {
+    app::Harness h(bare());
+    tmp = h.dataDir();
+    ASSERT_FALSE(tmp.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(tmp));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    EXPECT_EQ(h.engine().files().documentsDir(), tmp);
+    std::ofstream(tmp + "/settings.json") << "{}";
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp)) << "temporary data dir left behind";
+
+  const std::string mine = (std::filesystem::temp_directory_path() / "qm-harness-given").string();
+  std::filesystem::remove_all(mine);
+  {
+    app::RunOptions o = bare();
+    o.dataDir = mine;
+    app::Harness h(o);
+    EXPECT_EQ(h.dataDir(), mine);
+    std::ofstream(mine + "/keep.txt") << "x";
+  }
+  EXPECT_TRUE(std::filesystem::exists(mine + "/keep.txt")) << "a given data dir must be kept";
+  std::filesystem::remove_all(mine);
+}
+
+TEST(Harness, TapAndDragDeliverTheirTouches) {
+  app::Harness h(bare());
+  std::unique_ptr<std::vector<SeenTouch>> seen(listenTouches(h));
+  auto* button = h.engine().stage().root().make<qm::Rect>(40, 20);
+  button->name = "button";
+  button->x = 100;
+  button->y = 200;
+  int taps = 0;
+  button->onTap = [&](const qm::TapEvent&) { ++taps; return true; };
+
+  ASSERT_TRUE(h.tapObject("button"));
+  EXPECT_EQ(taps, 1);
+  EXPECT_FALSE(h.tapObject("no_such_thing"));
+
+  seen->clear();
+  const std::uint64_t s0 = h.engine().stepCount();
+  h.drag(10, 20, 70, 80, 100, 2);   // 100 ms: six moved events, one a step
+  ASSERT_EQ(seen->size(), 8u);
+  EXPECT_EQ(seen->front(), (SeenTouch{s0 + 1, qm::TouchPhase::Began, 10, 20, 2}));
+  for (int i = 1; i <= 6; ++i) {
+    SCOPED_TRACE(i);
+    const SeenTouch& t = (*seen)[i];
+    EXPECT_EQ(t.phase, qm::TouchPhase::Moved);
+    EXPECT_EQ(t.step, s0 + 1 + i);
+    EXPECT_NEAR(t.x, 10 + 10 * i, 1e-9);
+    EXPECT_NEAR(t.y, 20 + 10 * i, 1e-9);
+  }
+  EXPECT_EQ(seen->back(), (SeenTouch{s0 + 8, qm::TouchPhase::Ended, 70, 80, 2}));
+  EXPECT_EQ(h.engine().stepCount(), s0 + 8);
+
+  seen->clear();
+  h.drag(0, 0, 5, 5, 0);   // a zero-length drag still moves once
+  ASSERT_EQ(seen->size(), 3u);
+  EXPECT_EQ((*seen)[1].phase, qm::TouchPhase::Moved);
+}
+
+// A scene that reports flags and counts, for the state.
+struct FlagScene : qm::Scene {
+  nlohmann::json flags() const override { return {{"dead", false}, {"ready", true}}; }
+  nlohmann::json counts() const override { return {{"coins", 3}, {"keys", 1}}; }
+};
+
+TEST(HarnessState, ReportsSceneContentVarsAndNamedObjects) {
+  app::RunOptions o = bare();
+  o.pixelW = 1080;
+  o.pixelH = 2160;
+  o.epoch = 1234;
+  app::Harness h(o);
+  qm::Engine& e = h.engine();
+  e.scenes().registerScene("play", [] { return std::make_unique<FlagScene>(); });
+  e.scenes().setVar("from_game", true);
+  h.gotoScene("play");
+  h.frames(1);
+  ASSERT_EQ(e.scenes().currentName(), "play");
+
+  qm::Group* view = &e.scenes().current()->view();
+  auto* g = view->make<qm::Group>();
+  g->name = "panel";
+  g->x = 50;
+  g->y = 60;
+  g->xScale = 2;
+  auto* child = g->make<qm::Rect>(10, 10);
+  child->name = "child";
+  child->x = 5;
+  child->y = 5;
+  child->alpha = 0.25;
+  auto* hidden = view->make<qm::Circle>(4);
+  hidden->name = "hidden";
+  hidden->isVisible = false;
+  view->make<qm::Rect>(1, 1);   // unnamed: not reported
+  auto* top = e.stage().root().make<qm::Rect>(20, 10);
+  top->name = "hud_bar";
+  top->anchorX = 0;
+  top->anchorY = 0;
+  top->rotation = -0.0;
+
+  nlohmann::json s = h.state();
+  EXPECT_NEAR(s["t"].get<double>(), 16.667, 1e-9);
+  EXPECT_EQ(s["clock"], 1234);
+  EXPECT_EQ(s["scene"], "play");
+  EXPECT_EQ(s["content"], (nlohmann::json{{"W", 320.0}, {"H", 640.0}, {"xMin", 0.0},
+                                          {"yMin", 0.0}, {"xMax", 320.0}, {"yMax", 640.0}}));
+  EXPECT_EQ(s["settings"], nlohmann::json::object());   // no game: no settings hook
+  EXPECT_EQ(s["vars"], (nlohmann::json{{"from_game", true}}));
+  EXPECT_EQ(s["flags"], (nlohmann::json{{"dead", false}, {"ready", true}}));
+  EXPECT_EQ(s["counts"], (nlohmann::json{{"coins", 3}, {"keys", 1}}));
+
+  const auto& objs = s["objects"];
+  ASSERT_EQ(objs.size(), 4u) << objs.dump();
+  const auto& c = objs["child"];
+  EXPECT_EQ(c["x"], 5.0);   // own properties, in the parent's coordinates
+  EXPECT_EQ(c["alpha"], 0.25);
+  EXPECT_EQ(c["visible"], true);
+  EXPECT_TRUE(c["entry"].is_null() && c["playing"].is_null() && c["text"].is_null());
+  EXPECT_TRUE(c["body"].is_null());
+  // Bounds after the panel's offset and doubled width.
+  EXPECT_EQ(c["bounds"], (nlohmann::json{50.0, 60.0, 70.0, 70.0}));
+  EXPECT_EQ(objs["panel"]["bounds"], (nlohmann::json{50.0, 60.0, 70.0, 70.0}));
+  EXPECT_EQ(objs["hidden"]["visible"], false);
+  EXPECT_EQ(objs["hud_bar"]["bounds"], (nlohmann::json{0.0, 0.0, 20.0, 10.0}));
+  EXPECT_EQ(objs["hud_bar"]["rotation"].dump(), "0.0");   // never "-0.0"
+  EXPECT_EQ(h.objectState("child"), c);
+  EXPECT_TRUE(h.objectState("nobody").is_null());
+}
+
+TEST(HarnessState, EventsAreThoseSinceThePreviousState) {
+  app::Harness h(bare());
+  qm::setConsoleEcho(false);
+  h.state();
+  qm::print("first line");
+  qm::events().sounds.push_back("coin");
+  qm::events().analytics.push_back({"menu", "tap", "play"});
+  nlohmann::json s = h.state();
+  EXPECT_EQ(s["events"]["console"], (nlohmann::json{"first line"}));
+  EXPECT_EQ(s["events"]["sounds"], (nlohmann::json{"coin"}));
+  EXPECT_EQ(s["events"]["analytics"], (nlohmann::json::array({{"menu", "tap", "play"}})));
+  EXPECT_EQ(s["events"]["badges"], nlohmann::json::array());
+  s = h.state();
+  EXPECT_EQ(s["events"]["console"], nlohmann::json::array());
+  EXPECT_EQ(s["events"]["sounds"], nlohmann::json::array());
+  qm::setConsoleEcho(true);
+}
+
+std::string runLines(const std::vector<std::string>& lines, int& rc, std::string& err) {
+  app::Harness h(bare());
+  h.engine().scenes().registerScene("play", [] { return std::make_unique<FlagScene>(); });
+  std::ostringstream out, errs;
+  rc = app::runScriptLines(h, lines, out, errs);
+  err = errs.str();
+  return out.str();
+}
+
+TEST(ScriptRunner, SameScriptSameOutput) {
+  const std::vector<std::string> lines = {"state", "goto play crossFade 200", "wait 100", "state",
+                                          "tap 10 10", "drag 0 0 50 50 80", "wait 300", "state"};
+  int rc1 = -1, rc2 = -1;
+  std::string e1, e2;
+  const std::string a = runLines(lines, rc1, e1), b = runLines(lines, rc2, e2);
+  EXPECT_EQ(rc1, 0) << e1;
+  EXPECT_EQ(rc2, 0) << e2;
+  EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 3);
+  EXPECT_EQ(a, b);
+}
+
+TEST(ScriptRunner, RunTimeFailuresStopWithOneLine) {
+  const struct {
+    std::vector<std::string> lines;
+    int states;          // state lines printed before the stop
+    const char* mention;
+  } cases[] = {
+      {{"state", "goto nowhere", "state"}, 1, "script line 2: goto: no scene called \"nowhere\""},
+      {{"set muted true"}, 0, "script line 1: set: the game has no settings store"},
+      {{"frames 1", "state", "screenshot /nonexistent-dir/x.png", "state"}, 1, "script line 3: screenshot"},
+      {{"state", "quit", "state"}, 1, ""},   // quit is a clean end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines[1 % c.lines.size()]);
+    int rc = -1;
+    std::string err;
+    const std::string out = runLines(c.lines, rc, err);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.states);
+    if (*c.mention) {
+      EXPECT_EQ(rc, 2);
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_NE(err.find(c.mention), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(rc, 0) << err;
+    }
+  }
+}
+
+TEST(ScriptRunner, StreamAnswersEachStateAsItArrives) {
+  app::Harness h(bare());
+  std::istringstream in("frames 2\nstate\nbad line here\nstate\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(app::runScriptStream(h, in, out, err), 2);
+  const std::string printed = out.str();
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+  EXPECT_NE(err.str().find("script line 3"), std::string::npos) << err.str();
+}
+
+TEST(Recorder, ReplayDeliversTheSameTouchesAtTheSameSteps) {
+  const std::string path = (std::filesystem::temp_directory_path() / "qm-recorded.qms").string();
+  std::vector<SeenTouch> live;
+  {
+    // A "live" session: input queued between steps, as the window loop does.
+    app::Harness h(bare());
+    std::unique_ptr<std::vector<SeenTouch>> seen(listenTouches(h));
+    app::Recorder rec;
+    ASSERT_TRUE(rec.open(path, 540, 960, 1700000000, 1));
+    auto queue = [&](qm::TouchPhase p, double x, double y, int id) {
+      h.touch(p, x, y, id);
+      rec.touch(h.engine().stepCount(), p, x, y, id);
+    };
+    h.frames(5);
+    queue(qm::TouchPhase::Began, 100.0 / 3.0, 200.125, 0);
+    h.frames(1);
+    queue(qm::TouchPhase::Moved, 101.7, 199.9, 0);
+    queue(qm::TouchPhase::Moved, 102.2, 199.5, 0);   // two in one step
+    h.frames(9);
+    queue(qm::TouchPhase::Began, 5, 6, 1);
+    queue(qm::TouchPhase::Ended, 103, 198, 0);
+    h.frames(2);
+    queue(qm::TouchPhase::Cancelled, 5, 6, 1);
+    h.frames(3);
+    rec.close(h.engine().stepCount());
+    live = *seen;
+  }
+  ASSERT_EQ(live.size(), 6u);
+
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(path);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  std::filesystem::remove(path);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "state");
+
+  app::Harness h(bare());
+  std::unique_ptr<std::vector<SeenTouch>> seen(listenTouches(h));
+  std::ostringstream out, err;
+  ASSERT_EQ(app::runScriptLines(h, lines, out, err), 0) << err.str();
+  EXPECT_EQ(*seen, live);
+  EXPECT_EQ(h.engine().stepCount(), 20u);
+}
+
+}  // namespace

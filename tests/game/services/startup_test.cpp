@@ -1,0 +1,123 @@
+// Start-up: display globals, the hardware keys, the application start and
+// the memory report.
+#include <regex>
+
+#include "engine/input.h"
+#include "game/config.h"
+#include "game/main.h"
+#include "game/util/sfx_mgr.h"
+#include "tests/game/services/fixture.h"
+
+namespace svc_test {
+namespace {
+
+using StartupTest = ServicesTest;
+
+TEST_F(StartupTest, DisplayGlobalsComeFromTheContentArea) {
+  const game::ContentSize s = game::content_area_for(1080, 1920);
+  boot({.pixelW = 1080, .pixelH = 1920, .contentW = double(s.W), .contentH = double(s.H)});
+  game::start();
+  const qm::ContentArea& c = eng().content();
+  EXPECT_EQ(game::_W, 320);
+  EXPECT_EQ(game::_H, 569);
+  EXPECT_EQ(game::xMin, c.xMin);
+  EXPECT_EQ(game::yMin, c.yMin);
+  EXPECT_EQ(game::xMax, c.xMax);
+  EXPECT_EQ(game::yMax, c.yMax);
+  EXPECT_EQ(game::VERSION, "2.0");
+  EXPECT_EQ(game::URL, game::config().url);
+  EXPECT_TRUE(eng().platform().multitouch());
+}
+
+TEST_F(StartupTest, ApplicationStartOpensTheSplashScreen) {
+  game::start();
+  EXPECT_EQ(eng().scenes().currentName(), "");
+  eng().dispatchSystem("applicationStart");
+  steps(1);
+  EXPECT_EQ(eng().scenes().currentName(), "splash");
+  for (const char* s : {"splash", "menu", "picker", "share", "hooray", "bridge", "cave"})
+    EXPECT_TRUE(eng().scenes().hasScene(s)) << s;
+  // Nothing of the kind is started by suspend or resume.
+  eng().dispatchSystem("applicationSuspend");
+  eng().dispatchSystem("applicationResume");
+  steps(1);
+  EXPECT_EQ(eng().scenes().currentName(), "splash");
+}
+
+TEST_F(StartupTest, AutomationHooksReachTheSettingsStore) {
+  game::start();
+  ASSERT_TRUE(eng().hooks().putSetting);
+  ASSERT_TRUE(eng().hooks().settings);
+  eng().hooks().putSetting("level", 9);
+  EXPECT_EQ(eng().hooks().settings(), nlohmann::json({{"level", 9}}));
+  EXPECT_EQ(settingsFile(), nlohmann::json({{"level", 9}}));
+}
+
+TEST_F(StartupTest, HardwareKeys) {
+  struct Case {
+    const char* platform;
+    const char* scene;
+    const char* key;
+    qm::KeyPhase phase;
+    bool handled, closes;
+  };
+  using P = qm::KeyPhase;
+  const Case cases[] = {
+      {"android", "menu", "back", P::Up, true, true},
+      {"android", "menu", "back", P::Down, true, false},
+      {"android", "picker", "back", P::Up, true, false},
+      {"android", "bridge", "back", P::Up, true, false},
+      {"ios", "menu", "back", P::Up, true, false},
+      {"linux", "menu", "back", P::Up, true, false},
+      {"android", "menu", "volumeUp", P::Down, false, false},
+      {"android", "bridge", "volumeDown", P::Up, false, false},
+      {"linux", "menu", "volumeup", P::Down, false, false},
+      {"android", "menu", "a", P::Down, true, false},
+      {"android", "menu", "menu", P::Up, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.platform) + " " + c.scene + " " + c.key);
+    boot({.platform = c.platform});
+    game::start();
+    eng().scenes().gotoScene(c.scene);
+    steps(1);
+    ASSERT_EQ(eng().scenes().currentName(), c.scene);
+    EXPECT_EQ(game::on_hardware_key(qm::KeyEvent{c.key, c.phase}), c.handled);
+    EXPECT_EQ(eng().platform().closeRequested(), c.closes);
+  }
+}
+
+TEST_F(StartupTest, BackKeyThroughTheEngineInput) {
+  boot({.platform = "android"});
+  game::start();
+  eng().scenes().gotoScene("menu");
+  steps(1);
+  eng().input().queueKey("back", qm::KeyPhase::Down);
+  steps(1);
+  EXPECT_FALSE(eng().platform().closeRequested());
+  eng().input().queueKey("back", qm::KeyPhase::Up);
+  steps(1);
+  EXPECT_TRUE(eng().platform().closeRequested());
+}
+
+TEST_F(StartupTest, StartLoadsTheThemeWithoutPlayingIt) {
+  eng().audio().setMasterVolume(0.5);
+  game::start();
+  EXPECT_DOUBLE_EQ(eng().audio().masterVolume(), 1.0);
+  EXPECT_EQ(sfx::bg_sfx_channel(), -1);
+  EXPECT_TRUE(qm::takeEvents().sounds.empty());
+  EXPECT_FALSE(std::filesystem::exists(settingsPath())) << "start-up reads no setting";
+}
+
+TEST_F(StartupTest, MemoryReportIsFourLines) {
+  EXPECT_TRUE(game::printMemUsage());
+  const auto lines = qm::takeEvents().console;
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(System Memory Used: \d+\.\d{3} Mb)"))) << lines[1];
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(Texture Memory Used: \d+\.\d{3} Mb)"))) << lines[2];
+  // The heap figure is the program's real heap: above zero.
+  EXPECT_NE(lines[1], "System Memory Used: 0.000 Mb");
+}
+
+}  // namespace
+}  // namespace svc_test

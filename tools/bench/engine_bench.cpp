@@ -1,0 +1,252 @@
+// Cost of the engine's frame: one step of a busy stage (about 80 display
+// objects, 25 physics bodies and 60 live particles) with and without
+// drawing, the bare Box2D step of the same world as the floor, the batched
+// renderer against one SDL_RenderGeometry call per quad, and start-up of
+// the whole game to its first drawn frame.
+//
+// Run a Release build: qm_bench --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only=true   (medians are the figures to quote)
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/harness.h"
+#include "engine/engine.h"
+#include "engine/renderer.h"
+
+namespace {
+
+constexpr int kPixelW = 540, kPixelH = 960;
+constexpr int kTiles = 30, kCoins = 20, kBodies = 25;
+
+// A resource directory of plain generated pictures, made once per run.
+const std::string& benchResources() {
+  static const std::string dir = [] {
+    std::string d = (std::filesystem::temp_directory_path() / "qm-bench-res").string();
+    std::filesystem::create_directories(d + "/gfx");
+    std::filesystem::create_directories(d + "/fx");
+    const struct {
+      const char* name;
+      int size;
+      Uint32 rgba;
+    } pics[] = {{"gfx/back.png", 64, 0x203040ff}, {"gfx/tile.png", 32, 0x806040ff},
+                {"gfx/coin.png", 16, 0xffd020ff}, {"gfx/crate.png", 24, 0xa06030ff},
+                {"fx/glow.png", 32, 0xffffff80}};
+    for (const auto& p : pics) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.size, p.size, 32, SDL_PIXELFORMAT_RGBA8888);
+      SDL_FillRect(s, nullptr, p.rgba);
+      IMG_SavePNG(s, (d + "/" + p.name).c_str());
+      SDL_FreeSurface(s);
+    }
+    return d;
+  }();
+  return dir;
+}
+
+std::string tempDocs() {
+  std::string d = (std::filesystem::temp_directory_path() / "qm-bench-docs").string();
+  std::filesystem::create_directories(d);
+  return d;
+}
+
+// Where the 25 bodies start: a loose grid in the upper half.
+b2Vec2 bodyStart(int i) { return {40.0f + 50.0f * (i % 5), 60.0f + 45.0f * (i / 5)}; }
+b2Vec2 bodyVelocity(int i) { return {(i % 2 ? 90.0f : -70.0f), 30.0f * (i % 3)}; }
+
+// The busy stage on a live engine: a background, a row of tiles, coins,
+// crates with dynamic bodies inside four static walls, and an emitter.
+struct BusyStage {
+  std::unique_ptr<qm::Engine> engine;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+
+  BusyStage() {
+    qm::setConsoleEcho(false);
+    qm::EngineConfig cfg;
+    cfg.contentW = 320;
+    cfg.contentH = 569;
+    cfg.pixelW = kPixelW;
+    cfg.pixelH = kPixelH;
+    cfg.documentsDir = tempDocs();
+    cfg.resourceDir = benchResources();
+    engine = std::make_unique<qm::Engine>(cfg);
+    qm::Engine& e = *engine;
+    qm::Group& g = *e.stage().root().make<qm::Group>();
+
+    auto* back = g.make<qm::Image>("gfx/back.png", 320, 569);
+    back->x = 160;
+    back->y = 284.5;
+    for (int i = 0; i < kTiles; ++i) {
+      auto* t = g.make<qm::Image>("gfx/tile.png", 32, 32);
+      t->x = 16 + 32 * (i % 10);
+      t->y = 420 + 32 * (i / 10);
+    }
+    for (int i = 0; i < kCoins; ++i) {
+      auto* c = g.make<qm::Image>("gfx/coin.png", 16, 16);
+      c->x = 20 + 14 * i;
+      c->y = 380;
+      c->rotation = 9 * i;
+    }
+    e.physics().start();
+    e.physics().world()->SetAllowSleeping(false);
+    const struct { double x, y, w, h; } walls[] = {
+        {160, 404, 320, 8}, {160, 4, 320, 8}, {4, 204, 8, 400}, {316, 204, 8, 400}};
+    for (const auto& w : walls) {
+      auto* r = g.make<qm::Rect>(w.w, w.h);
+      r->x = w.x;
+      r->y = w.y;
+      qm::BodyDef d;
+      d.type = qm::BodyType::Static;
+      d.name = "wall";
+      e.physics().addBody(r, d);
+    }
+    for (int i = 0; i < kBodies; ++i) {
+      auto* c = g.make<qm::Image>("gfx/crate.png", 24, 24);
+      c->x = bodyStart(i).x;
+      c->y = bodyStart(i).y;
+      qm::BodyDef d;
+      d.name = "crate";
+      d.shapes.push_back(qm::ShapeDef::box(24, 24, 1, 0.2, 0.9));
+      e.physics().addBody(c, d)->setLinearVelocity(bodyVelocity(i).x, bodyVelocity(i).y);
+    }
+    qm::EmitterSettings s;
+    s.image = "fx/glow.png";
+    s.imageWidth = s.imageHeight = 20;
+    s.particlesPerBurst = 3;
+    s.interval = 50;   // 60 a second, each living one second
+    s.fadeIn = 100;
+    s.hold = 400;
+    s.fadeOut = 500;
+    s.speed = 1.5;
+    s.gravity = 0.02;
+    s.blend = qm::BlendMode::Add;
+    qm::Emitter* em = e.particles().newEmitter(&g, s);
+    em->x = 160;
+    em->y = 300;
+    em->start();
+    for (int i = 0; i < 120; ++i) e.step();   // particles reach their steady count
+
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    e.attachRenderer(sdl);
+  }
+  ~BusyStage() {
+    engine.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  void counters(benchmark::State& st) {
+    st.counters["bodies"] = static_cast<double>(engine->physics().bodyCount());
+    st.counters["particles"] = static_cast<double>(engine->particles().liveParticles());
+    if (auto* r = engine->renderer()) st.counters["draw_calls"] = static_cast<double>(r->lastStats().drawCalls);
+  }
+};
+
+void BM_StepBusyStage_Draw(benchmark::State& st) {
+  BusyStage b;
+  for (auto _ : st) {
+    b.engine->step();
+    b.engine->draw();
+  }
+  b.counters(st);
+}
+BENCHMARK(BM_StepBusyStage_Draw)->Unit(benchmark::kMicrosecond);
+
+void BM_StepBusyStage_NoDraw(benchmark::State& st) {
+  BusyStage b;
+  for (auto _ : st) b.engine->step();
+  b.counters(st);
+}
+BENCHMARK(BM_StepBusyStage_NoDraw)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same bodies in a b2World built directly, one step.
+void BM_Box2DBareStep(benchmark::State& st) {
+  const float k = 1.0f / 30.0f;   // metres per content unit
+  b2World world(b2Vec2(0, 9.8f));
+  world.SetAllowSleeping(false);
+  const struct { float x, y, w, h; } walls[] = {
+      {160, 404, 320, 8}, {160, 4, 320, 8}, {4, 204, 8, 400}, {316, 204, 8, 400}};
+  for (const auto& w : walls) {
+    b2BodyDef bd;
+    bd.position.Set(w.x * k, w.y * k);
+    b2Body* b = world.CreateBody(&bd);
+    b2PolygonShape box;
+    box.SetAsBox(w.w / 2 * k, w.h / 2 * k);
+    b->CreateFixture(&box, 0);
+  }
+  for (int i = 0; i < kBodies; ++i) {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position.Set(bodyStart(i).x * k, bodyStart(i).y * k);
+    bd.linearVelocity.Set(bodyVelocity(i).x * k, bodyVelocity(i).y * k);
+    b2Body* b = world.CreateBody(&bd);
+    b2PolygonShape box;
+    box.SetAsBox(12 * k, 12 * k);
+    b2FixtureDef fd;
+    fd.shape = &box;
+    fd.density = 1;
+    fd.friction = 0.2f;
+    fd.restitution = 0.9f;
+    b->CreateFixture(&fd);
+  }
+  for (int i = 0; i < 120; ++i) world.Step(1.0f / 60, 8, 3);
+  for (auto _ : st) world.Step(1.0f / 60, 8, 3);
+  st.counters["bodies"] = world.GetBodyCount();
+}
+BENCHMARK(BM_Box2DBareStep)->Unit(benchmark::kMicrosecond);
+
+// Drawing the same frame: batched (consecutive quads of one texture and
+// blend in one call) against one SDL_RenderGeometry call per quad.
+void drawOnly(benchmark::State& st, bool batching) {
+  BusyStage b;
+  b.engine->renderer()->setBatching(batching);
+  for (auto _ : st) b.engine->draw();
+  b.counters(st);
+  st.counters["quads"] = static_cast<double>(b.engine->renderer()->lastStats().quads);
+}
+void BM_DrawBatched(benchmark::State& st) { drawOnly(st, true); }
+void BM_DrawPerQuad(benchmark::State& st) { drawOnly(st, false); }
+BENCHMARK(BM_DrawBatched)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawPerQuad)->Unit(benchmark::kMicrosecond);
+
+// The whole game headless: engine, game start-up, the first step and the
+// first frame drawn offscreen.
+void BM_StartupToFirstFrame(benchmark::State& st) {
+  qm::setConsoleEcho(false);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
+  for (auto _ : st) {
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    {
+      app::RunOptions o;
+      o.assetsDir = QM_SOURCE_RES;
+      app::Harness h(o);
+      h.engine().attachRenderer(r);
+      h.frames(1);
+      h.engine().draw();
+      h.engine().attachRenderer(nullptr);
+    }
+    SDL_DestroyRenderer(r);
+    qm::takeEvents();
+  }
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
