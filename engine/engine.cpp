@@ -26,14 +26,16 @@ struct Engine::FrameListener {
 namespace {
 Engine* g_engine = nullptr;
 
+const std::string kCurrentDir = ".", kDefaultRes = "res";
+
 EngineConfig checked(EngineConfig c) {
   if (c.documentsDir.empty()) {
     log("engine", "no documents directory given; using the current directory");
-    c.documentsDir = ".";
+    c.documentsDir = kCurrentDir;
   }
   if (c.resourceDir.empty()) {
     log("engine", "no resource directory given; using res/");
-    c.resourceDir = "res";
+    c.resourceDir = kDefaultRes;
   }
   return c;
 }
