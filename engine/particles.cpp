@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/texture.h"
 
 namespace qm {
 
@@ -105,6 +106,10 @@ void Emitter::spawn() {
     const double t = r.uniform();   // one draw: a square image stays square
     if (s.imageWidthMax > 0) w = s.imageWidth + t * (s.imageWidthMax - s.imageWidth);
     if (s.imageHeightMax > 0) h = s.imageHeight + t * (s.imageHeightMax - s.imageHeight);
+  }
+  if (!tex_ || texPath_ != s.image) {
+    tex_ = loadTexture(s.image);
+    texPath_ = s.image;
   }
   Image* img = g->make<Image>(s.image, w, h);
 

@@ -84,6 +84,8 @@ class Emitter {
   int cursor_ = 0;
   Random ownRandom_;
   std::vector<Particle> live_;
+  std::shared_ptr<Texture> tex_;   // keeps the particle picture cached between bursts
+  std::string texPath_;
 };
 
 // Owns the emitters so the frame loop can advance them; destroy() stops,

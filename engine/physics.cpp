@@ -233,6 +233,10 @@ struct Physics::Impl {
   void ensureWorld() {
     if (world) return;
     world = std::make_unique<b2World>(gravity);
+    // No sleeping: Box2D skips contacts between two resting bodies, so a
+    // hazard placed by the game onto a hero standing still would go unseen.
+    // The worlds here hold a few dozen bodies; staying awake costs little.
+    world->SetAllowSleeping(false);
     collector.out = &pending;
     world->SetContactListener(&collector);
     b2BodyDef gd;
@@ -492,6 +496,7 @@ void Physics::step(double dtSeconds) {
     }
     if (o->x != b->lastX_ || o->y != b->lastY_ || o->rotation != b->lastRot_) {
       b->body_->SetTransform(toWorld(o->x, o->y), static_cast<float>(o->rotation / kDegPerRad));
+      if (b->type_ != BodyType::Static) b->body_->SetAwake(true);
       b->lastX_ = o->x;
       b->lastY_ = o->y;
       b->lastRot_ = o->rotation;

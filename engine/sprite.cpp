@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/texture.h"
 
 namespace qm {
 
@@ -18,10 +19,6 @@ namespace {
 
 constexpr double kStepMs = 1000.0 / 60.0;
 constexpr double kEps = 1e-9;
-
-// The sheet's picture. Pictures are loaded by the renderer's texture cache;
-// until that is attached the sheet still resolves its frames.
-std::shared_ptr<Texture> loadSheetTexture(const std::string&) { return nullptr; }
 
 std::vector<ResolvedFrame> resolve(const std::string& path, const SheetLayout& l) {
   std::vector<ResolvedFrame> out;
@@ -92,7 +89,16 @@ std::shared_ptr<ImageSheet> ImageSheet::load(const std::string& path, const Shee
       }
     }
   }
-  sheet->tex_ = loadSheetTexture(path);
+  sheet->tex_ = loadTexture(path);
+  // A missing picture is reported by the texture itself (and drawn as a
+  // placeholder); a picture of another size than the layout says is ours.
+  Texture& t = *sheet->tex_;
+  if (!t.missing() && layout.sheetContentWidth > 0 && layout.sheetContentHeight > 0 &&
+      (t.width() != layout.sheetContentWidth || t.height() != layout.sheetContentHeight))
+    log("sprite", path + ": the image is " + std::to_string(t.width()) + "x" +
+                      std::to_string(t.height()) + ", the layout says " +
+                      std::to_string(layout.sheetContentWidth) + "x" +
+                      std::to_string(layout.sheetContentHeight));
   return sheet;
 }
 

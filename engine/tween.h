@@ -25,7 +25,7 @@ double ease(Easing e, double t);
 
 // End values of a tween; unset fields are not animated.
 struct TweenProps {
-  std::optional<double> x, y, xScale, yScale, rotation, alpha;
+  std::optional<double> x = {}, y = {}, xScale = {}, yScale = {}, rotation = {}, alpha = {};
 };
 
 // Tweens and timers run on the simulated clock (Engine::now()).

@@ -211,6 +211,30 @@ TEST_F(PhysicsTest, CollisionBeganArrivesAfterTheStepNamingBothBodies) {
   EXPECT_EQ(seen.size(), 1u);
 }
 
+// A hero left standing still must still notice a hazard the game moves
+// onto it, however long it has rested.
+TEST_F(PhysicsTest, PlacedObjectsHitBodiesAtRest) {
+  Rect* floor = rect(0, 100, 300, 20);
+  physics.addBody(floor, {BodyType::Static, {ShapeDef::box(300, 20)}, "floor"});
+  Rect* hero = rect(0, 80);
+  physics.addBody(hero, {BodyType::Dynamic, {ShapeDef::box(20, 20)}, "player"});
+  Rect* spike = rect(200, 80);
+  physics.addBody(spike, {BodyType::Static, {ShapeDef::box(10, 10).group(-1)}, "spike"});
+  Rect* knight = rect(-200, 80);
+  physics.addBody(knight, {BodyType::Kinematic, {ShapeDef::box(10, 10)}, "knight"});
+  std::vector<std::string> hits;
+  physics.addCollisionListener([&](const Collision& c) {
+    if (c.name1 == "player" || c.name2 == "player") hits.push_back(c.other("player"));
+  });
+  steps(180);   // three seconds of rest
+  hits.clear();
+  spike->x = 5;
+  steps(1);
+  knight->x = -5;
+  steps(1);
+  EXPECT_EQ(hits, (std::vector<std::string>{"spike", "knight"}));
+}
+
 TEST_F(PhysicsTest, SensorsReportButDoNotStop) {
   physics.setGravity(0, 0);
   Rect* player = rect(0, 0);

@@ -6,9 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
 #include "engine/display.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 
 namespace qm {
 namespace {
@@ -120,6 +126,40 @@ TEST(ImageSheet, LayoutsThatDisagreeWithTheImageAreLoggedButUsable) {
   auto lines = takeEvents().console;
   EXPECT_GE(lines.size(), 2u);
   setConsoleEcho(true);
+}
+
+// The picture's real size is checked against the layout's sheet size.
+TEST(ImageSheet, PictureOfTheWrongSizeIsReported) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "qm_sheet_size_test";
+  fs::create_directories(dir / "sprites");
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(IMG_SavePNG(s, (dir / "sprites/bat.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  const std::string oldRoot = assetRoot();
+  setAssetRoot(dir.string());
+  setConsoleEcho(false);
+  struct Case {
+    int sheetW, sheetH;
+    std::size_t lines;
+  };
+  for (const Case& c : {Case{128, 32, 0}, Case{130, 32, 1}, Case{128, 30, 1}}) {
+    SheetLayout l;
+    l.frameWidth = 32;
+    l.frameHeight = 30;
+    l.numFrames = 4;
+    l.sheetContentWidth = c.sheetW;
+    l.sheetContentHeight = c.sheetH;
+    takeEvents();
+    auto sheet = ImageSheet::load("sprites/bat.png", l);
+    ASSERT_TRUE(sheet->texture());
+    EXPECT_EQ(takeEvents().console.size(), c.lines) << c.sheetW << "x" << c.sheetH;
+    EXPECT_EQ(sheet->frameCount(), 4);
+  }
+  setConsoleEcho(true);
+  setAssetRoot(oldRoot);
+  fs::remove_all(dir);
 }
 
 TEST(Sprite, StartsPausedOnEntryOneWithTheUntrimmedSize) {

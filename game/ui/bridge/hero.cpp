@@ -101,7 +101,10 @@ void BridgeScene::updateHero() {
     h->y = 0.685 * H;
     h->xScale = mirrored ? -kDoorScale : kDoorScale;
     h->yScale = kDoorScale;
-    if (auto* b = h->body()) b->setLinearVelocity(0, 0);
+    if (auto* b = h->body()) {
+      b->setLinearVelocity(0, 0);
+      b->setGravityScale(0);   // no sag below the door between two ticks
+    }
   } else {
     // 3.
     h->alpha = 1;

@@ -1,0 +1,171 @@
+// The frame loop, the simulated clock, content fitting and start-up costs.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "tests/engine/core_fixture.h"
+
+using namespace qm;
+using qmtest::EngineTest;
+
+TEST_F(EngineTest, ClockAdvancesExactlyOneSixtiethPerStep) {
+  Engine& e = start();
+  EXPECT_EQ(e.now(), 0);
+  steps(1);
+  EXPECT_DOUBLE_EQ(e.now(), 1000.0 / 60.0);
+  steps(59);
+  EXPECT_EQ(e.now(), 1000.0);   // exact, no drift from adding 16.666...
+  steps(3540);
+  EXPECT_EQ(e.now(), 60000.0);
+  EXPECT_EQ(e.stepCount(), 3600u);
+}
+
+TEST_F(EngineTest, HeadlessWallClockIsEpochPlusWholeSeconds) {
+  cfg.epoch = 1234;
+  Engine& e = start();
+  EXPECT_EQ(e.osTime(), 1234);
+  steps(59);
+  EXPECT_EQ(e.osTime(), 1234);
+  steps(1);
+  EXPECT_EQ(e.osTime(), 1235);
+  EXPECT_EQ(os_time(), 1235);
+}
+
+TEST_F(EngineTest, StepRunsInputTimersTweensFramesInOrder) {
+  Engine& e = start();
+  std::vector<std::string> order;
+  Rect* r = e.stage().root().make<Rect>(50, 50);
+  r->x = 25;
+  r->y = 25;
+  r->onTouch = [&](const TouchEvent&) {
+    order.push_back("input");
+    return true;
+  };
+  e.timers().after(0, [&] { order.push_back("timer x=" + std::to_string(int(r->y))); });
+  e.tweens().to(r, {.y = 99}, 0);
+  e.addEnterFrame([&] { order.push_back("frame y=" + std::to_string(int(r->y))); });
+  e.input().queueTouch(TouchPhase::Began, 25, 25);
+  steps(1);
+  // The timer still sees the old y: tweens advance after timers, before the tick.
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "timer x=25", "frame y=99"}));
+}
+
+TEST_F(EngineTest, EnterFrameListenersRunInOrderAndMayRemoveThemselves) {
+  Engine& e = start();
+  std::vector<int> calls;
+  ListenerId second = 0;
+  e.addEnterFrame([&] { calls.push_back(1); });
+  second = e.addEnterFrame([&] {
+    calls.push_back(2);
+    e.removeEnterFrame(second);
+    e.addEnterFrame([&] { calls.push_back(3); });   // runs from the next step
+  });
+  steps(2);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 1, 3}));
+}
+
+TEST_F(EngineTest, SystemEventsReachEveryListener) {
+  Engine& e = start();
+  std::vector<std::string> got;
+  e.addSystemListener([&](const std::string& t) { got.push_back("a " + t); });
+  e.addSystemListener([&](const std::string& t) { got.push_back("b " + t); });
+  e.dispatchSystem("applicationStart");
+  EXPECT_EQ(got, (std::vector<std::string>{"a applicationStart", "b applicationStart"}));
+}
+
+TEST_F(EngineTest, SuspendedEngineHoldsTheClock) {
+  Engine& e = start();
+  steps(3);
+  e.setSuspended(true);
+  steps(10);
+  EXPECT_EQ(e.stepCount(), 3u);
+  e.setSuspended(false);
+  steps(1);
+  EXPECT_EQ(e.stepCount(), 4u);
+}
+
+TEST(ContentArea, LetterboxFitsUniformlyAndCentres) {
+  struct Case {
+    double W, H;
+    int pw, ph;
+    double scale, offX, offY, xMin, yMin;
+  };
+  const Case cases[] = {
+      {320, 480, 640, 960, 2, 0, 0, 0, 0},        // exact fit
+      {320, 480, 640, 1000, 2, 0, 20, 0, -10},    // bars above and below
+      {320, 480, 700, 960, 2, 30, 0, -15, 0},     // bars left and right
+      // 16:9 with a content height rounded up: thin bars at the sides.
+      {320, 569, 540, 960, 960.0 / 569, (540 - 320 * 960.0 / 569) / 2, 0,
+       -(540 - 320 * 960.0 / 569) / 2 / (960.0 / 569), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph));
+    ContentArea a = ContentArea::fit(c.W, c.H, c.pw, c.ph);
+    EXPECT_NEAR(a.scale, c.scale, 1e-9);
+    EXPECT_NEAR(a.offsetX, c.offX, 1e-9);
+    EXPECT_NEAR(a.offsetY, c.offY, 1e-9);
+    EXPECT_NEAR(a.xMin, c.xMin, 1e-9);
+    EXPECT_NEAR(a.yMin, c.yMin, 1e-9);
+    EXPECT_NEAR(a.xMax, c.W - c.xMin, 1e-9);
+    EXPECT_NEAR(a.yMax, c.H - c.yMin, 1e-9);
+    // Pixels map back to content units: the output's corners are the screen's edges.
+    EXPECT_NEAR(a.toContentX(0), a.xMin, 1e-9);
+    EXPECT_NEAR(a.toContentY(c.ph), a.yMax, 1e-9);
+  }
+}
+
+TEST_F(EngineTest, ResizeKeepsTheContentSize) {
+  cfg.contentW = 320;
+  cfg.contentH = 480;
+  Engine& e = start();
+  e.resizeOutput(960, 1440);
+  EXPECT_EQ(e.content().W, 320);
+  EXPECT_EQ(e.content().H, 480);
+  EXPECT_EQ(e.content().scale, 3);
+}
+
+TEST_F(EngineTest, ScreenshotIsAPngOfTheOutputSize) {
+  cfg.pixelW = 90;
+  cfg.pixelH = 160;
+  Engine& e = start();
+  Rect* r = e.stage().root().make<Rect>(100, 100);
+  r->tint = Color{1, 0, 0, 1};
+  const std::string path = docs("shot.png");
+  ASSERT_TRUE(e.screenshot(path));
+  SDL_Surface* s = IMG_Load(path.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 90);
+  EXPECT_EQ(s->h, 160);
+  SDL_FreeSurface(s);
+  EXPECT_FALSE(e.screenshot(docs("no/such/dir/shot.png")));   // reported, not a crash
+}
+
+TEST_F(EngineTest, HeadlessStartMakesNoRendererAndLoadsNoPixels) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  IMG_SavePNG(s, res("pic.png").c_str());
+  SDL_FreeSurface(s);
+  Engine& e = start();
+  Image* img = e.stage().root().make<Image>("pic.png");
+  EXPECT_EQ(img->width(), 64);   // read from the file's header
+  EXPECT_EQ(img->height(), 32);
+  EXPECT_EQ(e.renderer(), nullptr);
+  EXPECT_EQ(e.textureBytes(), 0u);   // nothing decoded until something draws
+  EXPECT_GT(Engine::heapBytes(), 0u);
+}
+
+TEST_F(EngineTest, TeardownWithLiveObjectsTimersAndBodiesIsClean) {
+  Engine& e = start();
+  Rect* r = e.stage().root().make<Rect>(10, 10);
+  e.timers().every(10, 0, [] {}, r);
+  e.tweens().to(r, {.x = 5}, 1000);
+  BodyDef def;
+  e.physics().addBody(r, def);
+  Ref<Rect> ref = r;
+  eng.reset();
+  EXPECT_FALSE(Engine::exists());
+  EXPECT_FALSE(ref);
+}

@@ -1,0 +1,106 @@
+// Files, the platform's share request and the random generator.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/engine.h"
+#include "tests/engine/core_fixture.h"
+
+using namespace qm;
+using qmtest::EngineTest;
+namespace fs = std::filesystem;
+
+TEST_F(EngineTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
+  Engine& e = start();
+  const std::string p = e.files().documentPath("settings.json");
+  EXPECT_FALSE(Files::readText(p).has_value());
+  ASSERT_TRUE(Files::writeTextAtomic(p, "{\"a\":1}"));
+  ASSERT_TRUE(Files::writeTextAtomic(p, "{\"a\":2}"));
+  EXPECT_EQ(Files::readText(p).value(), "{\"a\":2}");
+  EXPECT_FALSE(fs::exists(p + ".tmp"));
+  const std::string big(1 << 20, 'x');   // more than one write() call's worth
+  ASSERT_TRUE(Files::writeTextAtomic(p, big));
+  EXPECT_EQ(Files::readText(p).value(), big);
+}
+
+TEST_F(EngineTest, FailedAtomicWriteLeavesTheOldFileAlone) {
+  Engine& e = start();
+  const std::string p = e.files().documentPath("settings.json");
+  ASSERT_TRUE(Files::writeTextAtomic(p, "old"));
+  // The temporary's name is taken by a directory: the write cannot happen.
+  fs::create_directory(p + ".tmp");
+  EXPECT_FALSE(Files::writeTextAtomic(p, "new"));
+  EXPECT_EQ(Files::readText(p).value(), "old");
+  fs::remove(p + ".tmp");
+  // A directory that does not exist.
+  EXPECT_FALSE(Files::writeTextAtomic(e.files().documentPath("none/settings.json"), "x"));
+}
+
+TEST_F(EngineTest, ReadTextOfADirectoryOrMissingFileIsEmpty) {
+  Engine& e = start();
+  EXPECT_FALSE(Files::readText(e.files().documentsDir() + "/absent").has_value());
+  EXPECT_FALSE(Files::exists(e.files().documentsDir()));   // a directory is not a file
+  EXPECT_EQ(e.files().resourcePath("gfx/a.png"), res("gfx/a.png"));
+  EXPECT_EQ(e.files().resourcePath("/abs/b.png"), "/abs/b.png");
+}
+
+TEST_F(EngineTest, CopyFileCopiesBytes) {
+  start();
+  const std::string a = docs("a.txt"), b = docs("b.txt");
+  std::string bytes = "line\n";
+  bytes.push_back('\0');
+  bytes += "after nul";
+  ASSERT_TRUE(Files::writeTextAtomic(a, bytes));
+  ASSERT_TRUE(Files::copyFile(a, b));
+  EXPECT_EQ(Files::readText(b).value(), bytes);
+  EXPECT_FALSE(Files::copyFile(docs("missing"), b));
+  EXPECT_EQ(Files::readText(b).value(), bytes);
+}
+
+TEST(Files, ResourceDirectoryIsFoundForTheDevelopmentBuild) {
+  const std::string dir = Files::findResourceDir(nullptr);
+  EXPECT_FALSE(dir.empty());
+}
+
+TEST_F(EngineTest, HeadlessShareIsOnlyRecorded) {
+  Engine& e = start();
+  ShareRequest r;
+  r.text = "hello";
+  r.urls = {"https://quillmarch.example"};
+  e.platform().showShare(r);
+  ASSERT_EQ(e.platform().shares().size(), 1u);
+  EXPECT_EQ(e.platform().shares()[0].text, "hello");
+  EXPECT_TRUE(e.platform().headless());
+}
+
+TEST(Random, SameSeedSameSequenceAndRangesInclusive) {
+  Random a(42), b(42), c(43);
+  bool differs = false;
+  for (int i = 0; i < 100; ++i) {
+    const auto x = a.next();
+    EXPECT_EQ(x, b.next());
+    differs |= x != c.next();
+  }
+  EXPECT_TRUE(differs);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = a.range(-2, 2);
+    ASSERT_GE(v, -2);
+    ASSERT_LE(v, 2);
+    seen.insert(v);
+    const double u = a.uniform();
+    ASSERT_GE(u, 0);
+    ASSERT_LT(u, 1);
+  }
+  EXPECT_EQ(seen.size(), 5u);
+  EXPECT_EQ(a.range(7, 7), 7);
+  const int swapped = a.range(5, 1);
+  EXPECT_GE(swapped, 1);
+  EXPECT_LE(swapped, 5);
+  a.seed(42);
+  Random fresh(42);
+  EXPECT_EQ(a.next(), fresh.next());
+}

@@ -1,0 +1,195 @@
+// Drawing through a software renderer: pixels, tint, alpha, blending,
+// batching, letterbox bars, text and the placeholder for missing pictures.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/engine.h"
+#include "engine/renderer.h"
+#include "engine/text.h"
+#include "engine/texture.h"
+#include "tests/engine/core_fixture.h"
+
+using namespace qm;
+using qmtest::EngineTest;
+
+namespace {
+struct Canvas {
+  SDL_Surface* surface;
+  SDL_Renderer* sdl;
+  Canvas(int w, int h) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+  }
+  ~Canvas() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  SDL_Color at(int x, int y) const {
+    const Uint32 px = static_cast<const Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x];
+    SDL_Color c;
+    SDL_GetRGBA(px, surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  }
+};
+
+void expectColor(SDL_Color c, int r, int g, int b, int tol = 3) {
+  EXPECT_NEAR(c.r, r, tol);
+  EXPECT_NEAR(c.g, g, tol);
+  EXPECT_NEAR(c.b, b, tol);
+}
+
+// A solid w x h PNG in the resource directory.
+void writePng(const std::string& path, int w, int h, SDL_Color c) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+}
+}  // namespace
+
+TEST_F(EngineTest, QuadsDrawWithTintAlphaAndAdditiveBlending) {
+  writePng(res("white.png"), 4, 4, {255, 255, 255, 255});
+  Engine& e = start();
+  Canvas cv(320, 480);
+  Renderer rd(cv.sdl);
+  Group& root = e.stage().root();
+  Rect* red = root.make<Rect>(100, 100);
+  red->anchorX = red->anchorY = 0;
+  red->tint = {1, 0, 0, 1};
+  Rect* half = root.make<Rect>(50, 50);   // half-transparent blue over the red
+  half->anchorX = half->anchorY = 0;
+  half->tint = {0, 0, 1, 1};
+  half->alpha = 0.5;
+  Group* g = root.make<Group>();   // additive green picture inside a group at 200, 0
+  g->x = 200;
+  Rect* bg = g->make<Rect>(50, 50);
+  bg->anchorX = bg->anchorY = 0;
+  bg->tint = {1, 0, 0, 1};
+  Image* add = g->make<Image>("white.png", 50, 50);
+  add->anchorX = add->anchorY = 0;
+  add->tint = {0, 1, 0, 1};
+  add->blendMode = BlendMode::Add;
+  rd.draw(e.stage().top(), e.content());
+  SDL_RenderFlush(cv.sdl);
+  expectColor(cv.at(75, 75), 255, 0, 0);
+  expectColor(cv.at(25, 25), 128, 0, 128, 4);
+  expectColor(cv.at(225, 25), 255, 255, 0);
+  expectColor(cv.at(300, 300), 0, 0, 0);   // cleared background
+}
+
+TEST_F(EngineTest, LetterboxBarsStayBlackAndContentIsCentred) {
+  cfg.pixelW = 320;
+  cfg.pixelH = 520;   // 20 px bars above and below a 320 x 480 area
+  Engine& e = start();
+  Canvas cv(320, 520);
+  Renderer rd(cv.sdl);
+  Rect* full = e.stage().root().make<Rect>(320, 480);
+  full->anchorX = full->anchorY = 0;
+  full->tint = {1, 1, 1, 1};
+  rd.draw(e.stage().top(), e.content());
+  SDL_RenderFlush(cv.sdl);
+  expectColor(cv.at(160, 10), 0, 0, 0);
+  expectColor(cv.at(160, 25), 255, 255, 255);
+  expectColor(cv.at(160, 495), 255, 255, 255);
+  expectColor(cv.at(160, 510), 0, 0, 0);
+}
+
+TEST_F(EngineTest, ConsecutiveQuadsOfOneTextureShareADrawCall) {
+  writePng(res("a.png"), 8, 8, {255, 255, 255, 255});
+  writePng(res("b.png"), 8, 8, {255, 255, 255, 255});
+  Engine& e = start();
+  Canvas cv(320, 480);
+  Renderer rd(cv.sdl);
+  Group& root = e.stage().root();
+  for (int i = 0; i < 10; ++i) root.make<Image>("a.png")->x = i * 10;   // one batch
+  root.make<Image>("b.png");                                           // new texture
+  root.make<Image>("a.png")->blendMode = BlendMode::Add;                 // new blend mode
+  root.make<Rect>(5, 5);                                               // untextured
+  root.make<Rect>(5, 5);
+  rd.draw(e.stage().top(), e.content());
+  EXPECT_EQ(rd.lastStats().quads, 14u);
+  EXPECT_EQ(rd.lastStats().drawCalls, 4u);
+  rd.setBatching(false);
+  rd.draw(e.stage().top(), e.content());
+  EXPECT_EQ(rd.lastStats().drawCalls, 14u);
+  EXPECT_GT(e.textureBytes(), 0u);
+}
+
+TEST_F(EngineTest, ImagesDrawTheirPixelsAndMissingOnesAPlaceholder) {
+  writePng(res("green.png"), 4, 4, {0, 255, 0, 255});
+  Engine& e = start();
+  Canvas cv(320, 480);
+  Renderer rd(cv.sdl);
+  Image* img = e.stage().root().make<Image>("green.png", 40, 40);
+  img->anchorX = img->anchorY = 0;
+  img->tint = {1, 1, 1, 1};
+  Image* missing = e.stage().root().make<Image>("gfx/none.png", 40, 40);
+  missing->x = 200;
+  missing->y = 200;
+  takeEvents();
+  rd.draw(e.stage().top(), e.content());
+  SDL_RenderFlush(cv.sdl);
+  expectColor(cv.at(20, 20), 0, 255, 0);
+  const SDL_Color p = cv.at(200, 200);
+  EXPECT_TRUE(p.r > 0 || p.g > 0 || p.b > 0);   // something visible is drawn
+  // One line naming the missing file, however often it is drawn.
+  rd.draw(e.stage().top(), e.content());
+  int lines = 0;
+  for (const auto& l : takeEvents().console) lines += l.find("gfx/none.png") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(EngineTest, TextRastersAtOutputSizeAndIsCachedUntilItChanges) {
+  cfg.pixelW = 640;
+  cfg.pixelH = 960;   // two pixels per content unit
+  Engine& e = start();
+  if (resolveFontFile(Text::systemFont()).empty()) GTEST_SKIP() << "no system font installed";
+  Canvas cv(640, 960);
+  Renderer rd(cv.sdl);
+  Text* t = e.stage().root().make<Text>("Hello", Text::systemFont(), 20);
+  t->x = 100;
+  t->y = 100;
+  EXPECT_GT(t->width(), 20);
+  EXPECT_GT(t->height(), 15);
+  rd.draw(e.stage().top(), e.content());
+  ASSERT_TRUE(t->renderCache && t->renderCache->texture);
+  EXPECT_EQ(t->renderCache->pixelSize, 40);
+  auto first = t->renderCache->texture;
+  rd.draw(e.stage().top(), e.content());
+  EXPECT_EQ(t->renderCache->texture, first);   // unchanged: not rasterised again
+  const double w = t->width();
+  t->setText("Hello, wider");
+  EXPECT_GT(t->width(), w);
+  rd.draw(e.stage().top(), e.content());
+  EXPECT_NE(t->renderCache->texture, first);
+  // Some pixel inside the text's box is lit.
+  SDL_RenderFlush(cv.sdl);
+  const Box b = t->contentBounds();
+  bool lit = false;
+  for (int y = int(b.y1 * 2); y < int(b.y2 * 2) && !lit; ++y)
+    for (int x = int(b.x1 * 2); x < int(b.x2 * 2) && !lit; ++x) lit = cv.at(x, y).r > 128;
+  EXPECT_TRUE(lit);
+}
+
+TEST_F(EngineTest, EmbossedTextDrawsHighlightAndShadowUnderTheText) {
+  Engine& e = start();
+  if (resolveFontFile(Text::systemFont()).empty()) GTEST_SKIP() << "no system font installed";
+  Canvas cv(320, 480);
+  Renderer rd(cv.sdl);
+  e.stage().root().make<EmbossedText>("Title", Text::systemFont(), 30);
+  rd.draw(e.stage().top(), e.content());
+  EXPECT_EQ(rd.lastStats().quads, 3u);
+  EXPECT_EQ(rd.lastStats().drawCalls, 1u);   // three quads of one raster
+}
+
+TEST_F(EngineTest, MissingFontIsMeasuredAndSkippedWithoutACrash) {
+  Engine& e = start();
+  Canvas cv(320, 480);
+  Renderer rd(cv.sdl);
+  Text* t = e.stage().root().make<Text>("abc", "fonts/none.ttf", 10);
+  EXPECT_GT(t->width(), 0);
+  rd.draw(e.stage().top(), e.content());
+  EXPECT_EQ(rd.lastStats().quads, 0u);
+}
