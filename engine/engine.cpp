@@ -2,6 +2,11 @@
 #include "engine/engine.h"
 #include "engine/text.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the AddressSanitizer runtime (its header is not always installed).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <malloc.h>
@@ -208,8 +213,13 @@ bool Engine::screenshot(const std::string& path) {
 std::size_t Engine::textureBytes() const { return textureMemoryBytes(); }
 
 std::size_t Engine::heapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's allocator keeps its own books (mallinfo2 reads 0).
+  return __sanitizer_get_current_allocated_bytes();
+#else
   const struct mallinfo2 mi = mallinfo2();
   return mi.uordblks + mi.hblkhd;
+#endif
 }
 
 }  // namespace qm
