@@ -2,14 +2,10 @@
 #include "engine/engine.h"
 #include "engine/text.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// From the AddressSanitizer runtime (its header is not always installed).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -31,14 +27,16 @@ struct Engine::FrameListener {
 namespace {
 Engine* g_engine = nullptr;
 
+const std::string kCurrentDir = ".", kDefaultRes = "res";
+
 EngineConfig checked(EngineConfig c) {
   if (c.documentsDir.empty()) {
     log("engine", "no documents directory given; using the current directory");
-    c.documentsDir = ".";
+    c.documentsDir = kCurrentDir;
   }
   if (c.resourceDir.empty()) {
     log("engine", "no resource directory given; using res/");
-    c.resourceDir = "res";
+    c.resourceDir = kDefaultRes;
   }
   return c;
 }
@@ -213,13 +211,16 @@ bool Engine::screenshot(const std::string& path) {
 std::size_t Engine::textureBytes() const { return textureMemoryBytes(); }
 
 std::size_t Engine::heapBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer's allocator keeps its own books (mallinfo2 reads 0).
-  return __sanitizer_get_current_allocated_bytes();
-#else
   const struct mallinfo2 mi = mallinfo2();
-  return mi.uordblks + mi.hblkhd;
-#endif
+  const std::size_t inUse = mi.uordblks + mi.hblkhd;
+  if (inUse > 0) return inUse;
+  // An allocator that glibc does not see (a sanitizer's): the resident size.
+  unsigned long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu %lu", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace qm

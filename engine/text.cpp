@@ -71,9 +71,9 @@ std::string resolveFontFile(const std::string& font) {
     return std::string();
   };
   if (font == Text::systemFont())
-    return pick({assetPath("fonts/system.ttf"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    return pick({assetPath("fonts/DejaVuSans.ttf"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
   if (font == Text::systemFontBold())
-    return pick({assetPath("fonts/system-bold.ttf"),
+    return pick({assetPath("fonts/DejaVuSans-Bold.ttf"),
                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
   return pick({assetPath(font), assetPath("fonts/" + font)});
 }

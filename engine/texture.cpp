@@ -85,7 +85,10 @@ void Texture::load() {
   loaded_ = true;
   surface_ = toRGBA(IMG_Load(file_.c_str()));
   if (!surface_) {
-    log("texture", "cannot load " + file_ + ": " + IMG_GetError());
+    std::FILE* f = std::fopen(file_.c_str(), "rb");
+    if (f) std::fclose(f);
+    log("texture", f ? "cannot read picture " + file_ + ": " + IMG_GetError()
+                     : "missing picture " + file_);
     missing_ = true;
     surface_ = makePlaceholder();
   }
@@ -123,6 +126,7 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);   // pictures are scaled to the output
   gpu_.emplace_back(r, t);
   return t;
 }

@@ -287,7 +287,11 @@ class Picker : public qm::Scene {
     ready_ = false;
     leaving_ = true;
     chosen_ = true;
-    qm::engine().scenes().loadScene("bridge");
+    // A bridge still loaded from before (the one just left, or one the menu
+    // loaded ahead) goes first: every visit to a play screen starts fresh.
+    auto& sm = qm::engine().scenes();
+    sm.removeScene("bridge");
+    sm.loadScene("bridge");
     put_back();
     const int n = progress::choose_level(page_, s);
     ANAL::log("picker", "play", n);

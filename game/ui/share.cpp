@@ -19,17 +19,18 @@ constexpr double kPanelInMs = 750;
 constexpr double kPanelOutMs = 250;
 constexpr double kFlipMs = 150;
 
-// The credits: each role with the works credited for it. Everything in the
+// The credits: each role with what is credited for it. Everything in the
 // game was made by the project itself from its own sources, with free
-// software, fonts and a soundfont (licences in the resource directory).
+// software, the free Blankenburg and DejaVu fonts and the FluidR3 GM
+// soundfont (their licences are in the resource directory).
 struct Credit {
   const char* role;
   std::array<const char*, 3> names;   // unused slots empty
 };
 constexpr std::array<Credit, 3> kCredits{{
-    {"Design & code", {"Quillmarch", "", ""}},
-    {"Art & music", {"Quillmarch", "", ""}},
-    {"Made with", {"SDL2 & Box2D", "DejaVu fonts", "FluidR3 GM"}},
+    {"Game by", {"Quillmarch", "", ""}},
+    {"Built with", {"SDL2 & Box2D", "", ""}},
+    {"Thanks to", {"Blankenburg", "DejaVu", "FluidR3 GM"}},
 }};
 
 class Info : public qm::Scene {
@@ -90,8 +91,8 @@ class Info : public qm::Scene {
 
     // Roles right-aligned on one vertical line, names left-aligned beside it;
     // the last role's further names stand below its first.
-    const double line = 0.43 * W, gap = 0.02 * W, step = 0.048 * H;
-    double y = yMin + 0.32 * H;
+    const double line = 0.45 * W, gap = 0.025 * W, step = 0.05 * H;
+    double y = yMin + 0.36 * H;
     int row = 0;
     for (const Credit& c : kCredits) {
       auto* role = p.make<qm::Text>(c.role, qm::Text::systemFontBold(), 12, qm::TextAlign::Right);
@@ -112,7 +113,7 @@ class Info : public qm::Scene {
       ++row;
     }
 
-    const double flagY = yMin + 0.4 * H;
+    const double flagY = yMin + 0.46 * H;
     auto* fl = menu_kit::picture(p, "gfx/flag.png", 0.1 * W, flagY, 0.1 * W, "flag_left");
     auto* fr = menu_kit::picture(p, "gfx/flag.png", 0.9 * W, flagY, 0.1 * W, "flag_right");
     fl->tint = fr->tint = qm::Color::rgb255(255, 0, 0);

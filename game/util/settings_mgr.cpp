@@ -2,6 +2,8 @@
 // documents directory, then kept in memory; every getSetting and putSetting
 // rewrites the whole file (atomically: temporary file, then rename).
 //
+// Values the loader would refuse are never stored in the first place.
+//
 // An existing file that cannot be used as the table (empty, truncated, not
 // JSON, not an object, a member that is not a number or a boolean, or a known
 // key holding the other kind) is treated as missing: one console line says
@@ -112,9 +114,20 @@ void save_settings() {
     qm::log("settings", "could not write " + path + "; settings are kept in memory only");
 }
 
+// A value the loader would refuse is never stored, so the file always stays
+// loadable: the caller is told once on the console and the table is unchanged.
+static bool refuse(const std::string& key, const nlohmann::json& v) {
+  if (value_fits(key, v)) return false;
+  qm::log("settings", "not storing " + v.dump() + " under \"" + key + "\": wrong type");
+  return true;
+}
+
 nlohmann::json getSetting(const std::string& key, const nlohmann::json& def) {
   nlohmann::json& t = ensure_loaded();
-  if (!t.contains(key)) t[key] = def;
+  if (!t.contains(key)) {
+    if (refuse(key, def)) return def;
+    t[key] = def;
+  }
   nlohmann::json value = t[key];   // copied before the save, which may reload nothing
   save_settings();
   return value;
@@ -122,6 +135,7 @@ nlohmann::json getSetting(const std::string& key, const nlohmann::json& def) {
 
 void putSetting(const std::string& key, const nlohmann::json& value) {
   nlohmann::json& t = ensure_loaded();
+  if (refuse(key, value)) return;
   t[key] = value;
   save_settings();
 }

@@ -123,13 +123,18 @@ void CaveScene::holdWaitingHero() {
   if (hero_->body()) hero_->body()->setLinearVelocity(0, 0);
 }
 
-// Tick step 6.
+// Tick step 6. Where the tick puts the hero, the matching velocity is
+// zeroed too, so the physics step that follows cannot carry it off again.
 void CaveScene::heroTick() {
   qm::Sprite* h = hero_;
+  qm::Body* body = h->body();
+  double vx = 0, vy = 0;
+  bool stopX = false, stopY = false;
   // 1. Released: back at the release point.
   if (!joint_ && hasOrigin_) {
     h->x = originX_;
     h->y = originY_;
+    stopX = stopY = true;
   }
   // 2. Bounds; a clamped coordinate is written into the release point too.
   const double minY = geo::kHeroMinY * H_, maxY = geo::kHeroMaxY * H_;
@@ -137,10 +142,12 @@ void CaveScene::heroTick() {
   if (h->y < minY || h->y > maxY) {
     h->y = std::clamp(h->y, minY, maxY);
     if (hasOrigin_) originY_ = h->y;
+    stopY = true;
   }
   if (h->x < minX || h->x > maxX) {
     h->x = std::clamp(h->x, minX, maxX);
     if (hasOrigin_) originX_ = h->x;
+    stopX = true;
   }
   // 3. Ceiling profile (mirrored with the level).
   const double bandX = mirrored_ ? W_ - h->x : h->x;
@@ -148,6 +155,13 @@ void CaveScene::heroTick() {
   if (y != h->y) {
     h->y = y;
     if (hasOrigin_) originY_ = y;
+    stopY = true;
+  }
+  if (body && (stopX || stopY)) {
+    const qm::Vec2 v = body->linearVelocity();
+    vx = stopX ? 0 : v.x;
+    vy = stopY ? 0 : v.y;
+    if (vx != v.x || vy != v.y) body->setLinearVelocity(vx, vy);
   }
   // 4. Upright, facing its direction, at play scale once out of the door.
   if (!dead_) {

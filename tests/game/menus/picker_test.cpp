@@ -208,6 +208,26 @@ TEST(Picker, FromAPlayScreenThePanelIsInPlaceAtOnce) {
   EXPECT_EQ(flags(*r)["ready"], false);
 }
 
+TEST(Picker, AStageChosenRightAfterLeavingABridgeStartsAFreshOne) {
+  Game r({{"level", 5}});
+  r.to_picker();
+  r->tapObject("stage_number_1");
+  r->wait(1100);
+  ASSERT_EQ(scene(*r), "bridge");
+  r->wait(1500);
+  const std::uint64_t first = r->engine().scenes().find("bridge")->view().id();
+  ASSERT_TRUE(r->tapObject("gfx_menu_button"));
+  // Wait until the picker has come in, then choose before the old bridge is discarded.
+  for (int i = 0; i < 200 && !(scene(*r) == "picker" && flags(*r)["armed"] == true); ++i) r->frames(1);
+  ASSERT_EQ(scene(*r), "picker");
+  ASSERT_TRUE(r->engine().scenes().isLoaded("bridge"));
+  r->tapObject("stage_number_2");
+  r->wait(kChooseMs);
+  ASSERT_EQ(scene(*r), "bridge");
+  EXPECT_NE(r->engine().scenes().find("bridge")->view().id(), first);
+  EXPECT_EQ(setting_int("on_deck"), 2);
+}
+
 TEST(Picker, LiftedControlsStayStillWhileThePageChanges) {
   Game r({{"level", 15}});
   r.to_picker();

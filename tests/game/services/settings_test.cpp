@@ -1,5 +1,6 @@
 // The settings store: lazy load, defaults stored on first read, the whole
 // file rewritten on every access, unusable files, atomic and failed writes.
+#include <cmath>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -131,16 +132,49 @@ TEST_F(SettingsTest, TypedReadsConvertWithoutChangingWhatIsStored) {
       {1e30, -1, true},         // beyond int range: the default
       {-4, -4, true},
   };
+  // A key of the game's own that may hold either kind.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.dump());
-    putSetting("level", c.stored);
-    EXPECT_EQ(settings_mgr::getInt("level", -1), c.asInt);
-    EXPECT_EQ(settings_mgr::getBool("level", true), c.asBool);
-    EXPECT_EQ(settings_mgr::table()["level"], c.stored);
-    EXPECT_EQ(settingsFile()["level"], c.stored);
+    putSetting("a_value", c.stored);
+    EXPECT_EQ(settings_mgr::getInt("a_value", -1), c.asInt);
+    EXPECT_EQ(settings_mgr::getBool("a_value", true), c.asBool);
+    EXPECT_EQ(settings_mgr::table()["a_value"], c.stored);
+    EXPECT_EQ(settingsFile()["a_value"], c.stored);
   }
   EXPECT_EQ(settings_mgr::getLong("total", 12345678901LL), 12345678901LL);
   EXPECT_EQ(settingsFile()["total"], json(12345678901LL));
+}
+
+TEST_F(SettingsTest, ValuesTheLoaderWouldRefuseAreNeverStored) {
+  putSetting("level", 5);
+  putSetting("muted", false);
+  struct Case {
+    const char* key;
+    nlohmann::json value;
+  };
+  const Case cases[] = {
+      {"muted", 1},          {"level", true},        {"level", "5"},
+      {"coins", nullptr},    {"my_own", "text"},     {"total", json::array({1})},
+      {"gems", std::nan("")}, {"keys", HUGE_VAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + (": " + c.value.dump()));
+    const json before = settings_mgr::table();
+    qm::takeEvents();
+    putSetting(c.key, c.value);
+    EXPECT_EQ(settings_mgr::table(), before);
+    EXPECT_EQ(qm::takeEvents().console.size(), 1u);
+  }
+  // An absent key read with a default of the wrong kind: the default comes
+  // back and nothing is stored.
+  EXPECT_EQ(getSetting("coins", "none"), json("none"));
+  EXPECT_FALSE(settings_mgr::table().contains("coins"));
+  EXPECT_EQ(settingsFile(), json({{"level", 5}, {"muted", false}}));
+  // What is on disk still loads.
+  settings_mgr::unload_for_tests();
+  qm::takeEvents();
+  EXPECT_EQ(getSetting("level", 1), json(5));
+  EXPECT_TRUE(qm::takeEvents().console.empty());
 }
 
 TEST_F(SettingsTest, FailedRewriteLeavesTheOldFileAndKeepsTheTableInMemory) {

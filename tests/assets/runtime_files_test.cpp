@@ -1,0 +1,179 @@
+// Every runtime asset the game reads by name loads with the library the game
+// uses for it: pictures with SDL_image, sounds with SDL_mixer (as a chunk
+// and as a music stream, under the dummy audio driver), the fonts with
+// SDL_ttf, the decorative one rendering the digits 0-9. Also checks that
+// res/ was rebuilt from the current asset sources.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/sprites/pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string res(const std::string& rel) { return std::string(QM_SOURCE_RES) + "/" + rel; }
+
+// Every picture the screens name.
+const std::vector<std::string> kPictures = {
+    "about_bottom", "about_top", "apple", "archer_for_splash", "arrow", "arrow_disabled",
+    "bridge_bg_1", "bridge_bg_2", "bridge_bg_overlay", "button_backer", "canyon", "castle_bg",
+    "cave_bg", "chalk_walk", "chalk_walk_bottom", "chalk_walk_top", "cherry", "chicken",
+    "chicken_script", "coin", "congrats", "dastardly_bottom", "dastardly_top", "death_popup",
+    "fb_for_splash", "final_bg", "flag", "gator", "gem", "high_score_backer", "info_button", "key",
+    "lock", "maneater", "menu_bg", "menu_button", "mute_button", "muted_button",
+    "nights_itch_bottom", "nights_itch_top", "points_backer", "quillmarch_text_bottom",
+    "quillmarch_text_top", "share_button", "skeleton_for_splash", "skull_gold", "skull_gray",
+    "splinter_fel_bottom", "splinter_fel_top", "storms_butte_bottom", "storms_butte_top",
+    "title_topper", "trap_door", "unlock", "ye_ole_death_bottom", "ye_ole_death_top",
+    "ye_ole_menu_bottom", "ye_ole_menu_top",
+};
+
+const std::vector<std::string> kSounds = {
+    "theme", "windy", "jungle", "desert", "crows", "lava", "cave", "touch", "release", "fire",
+    "coin", "creak", "trumpet", "gate", "key", "crunch", "squish", "ding", "die", "skrell", "harp",
+};
+
+class RuntimeFiles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SDL_Init(SDL_INIT_AUDIO);
+    IMG_Init(IMG_INIT_PNG);
+    Mix_Init(MIX_INIT_MP3);
+    audioOpen = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    TTF_Init();
+  }
+  static void TearDownTestSuite() {
+    TTF_Quit();
+    if (audioOpen) Mix_CloseAudio();
+    Mix_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+  static inline bool audioOpen = false;
+};
+
+TEST_F(RuntimeFiles, EveryPictureLoadsAtItsRecordedSize) {
+  std::vector<std::string> files;
+  for (const auto& n : kPictures) files.push_back("gfx/" + n + ".png");
+  files.push_back("share_img.png");
+  for (const auto& f : files) {
+    SDL_Surface* s = IMG_Load(res(f).c_str());
+    ASSERT_NE(s, nullptr) << f << ": " << IMG_GetError();
+    const auto* info = game::sprites::findPicture(f);
+    ASSERT_NE(info, nullptr) << f << " has no size entry";
+    EXPECT_EQ(s->w, info->pixelWidth) << f;
+    EXPECT_EQ(s->h, info->pixelHeight) << f;
+    EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(s->format->format)) << f << " has no alpha";
+    SDL_FreeSurface(s);
+  }
+  // The size table names no file that is not there.
+  for (const auto& p : game::sprites::pictures())
+    EXPECT_TRUE(fs::exists(res(std::string(p.path)))) << p.path;
+}
+
+// The picture-size table: headings and particle images are drawn at sizes
+// the screens rely on.
+TEST_F(RuntimeFiles, PictureTableGivesDisplaySizes) {
+  EXPECT_EQ(game::sprites::findPicture("gfx/nope.png"), nullptr);
+  const auto* top = game::sprites::findPicture("gfx/ye_ole_death_top.png");
+  const auto* bottom = game::sprites::findPicture("gfx/ye_ole_death_bottom.png");
+  ASSERT_TRUE(top && bottom);
+  // Drawn at 0.2 x 0.3 and 0.3 x 0.2, the two death texts line up into one
+  // lettering of one width.
+  EXPECT_NEAR(top->pixelWidth * 0.2, bottom->pixelWidth * 0.3, 1.0);
+  for (const char* h : {"ye_ole_menu", "about", "quillmarch_text", "dastardly", "storms_butte"}) {
+    const auto* t = game::sprites::findPicture(std::string("gfx/") + h + "_top.png");
+    const auto* b = game::sprites::findPicture(std::string("gfx/") + h + "_bottom.png");
+    ASSERT_TRUE(t && b) << h;
+    EXPECT_EQ(t->pixelWidth, b->pixelWidth) << h << ": the pieces meet at one seam";
+  }
+}
+
+TEST_F(RuntimeFiles, EverySoundLoadsAsChunkAndStream) {
+  ASSERT_TRUE(audioOpen) << Mix_GetError();
+  for (const auto& n : kSounds) {
+    std::string f = res("sfx/" + n + ".mp3");
+    Mix_Chunk* c = Mix_LoadWAV(f.c_str());
+    ASSERT_NE(c, nullptr) << f << ": " << Mix_GetError();
+    EXPECT_GT(c->alen, 0u) << f;
+    Mix_FreeChunk(c);
+    Mix_Music* m = Mix_LoadMUS(f.c_str());
+    ASSERT_NE(m, nullptr) << f << ": " << Mix_GetError();
+    Mix_FreeMusic(m);
+  }
+}
+
+TEST_F(RuntimeFiles, FontsOpenAndDrawDigits) {
+  for (const char* f : {"inner-sanctum.regular.ttf", "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf"}) {
+    TTF_Font* font = TTF_OpenFont(res(f).c_str(), 30);
+    ASSERT_NE(font, nullptr) << f << ": " << TTF_GetError();
+    for (Uint16 ch = '0'; ch <= '9'; ++ch) EXPECT_TRUE(TTF_GlyphIsProvided(font, ch)) << f << " digit " << char(ch);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, "0123456789 : +", SDL_Color{255, 255, 255, 255});
+    ASSERT_NE(s, nullptr) << f;
+    EXPECT_GT(s->w, 60) << f;
+    SDL_FreeSurface(s);
+    TTF_CloseFont(font);
+  }
+  // Licences travel with the fonts.
+  EXPECT_TRUE(fs::exists(res("inner-sanctum.LICENSE")));
+  EXPECT_TRUE(fs::exists(res("fonts/DejaVu.LICENSE")));
+}
+
+// The same FNV-1a as tools/assets/source_hash.py.
+std::string sourceHash(const fs::path& root) {
+  std::vector<std::string> files;
+  for (const char* top : {"assets", "tools/assets"}) {
+    for (const auto& e : fs::recursive_directory_iterator(root / top)) {
+      if (!e.is_regular_file()) continue;
+      std::string rel = fs::relative(e.path(), root).generic_string();
+      if (rel.find("__pycache__") != std::string::npos || e.path().extension() == ".pyc") continue;
+      if (rel == "tools/assets/sources.hash" || rel == "tools/assets/generated_layouts.json") continue;
+      files.push_back(rel);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto feed = [&h](const std::string& s) {
+    for (unsigned char c : s) {
+      h ^= c;
+      h *= 0x100000001b3ull;
+    }
+  };
+  for (const auto& rel : files) {
+    std::ifstream in(root / rel, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    feed(rel);
+    feed(std::string(1, '\0'));
+    feed(ss.str());
+    feed(std::string(1, '\0'));
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+TEST(AssetSources, ResWasRebuiltFromTheCurrentSources) {
+  fs::path root = QM_SOURCE_DIR;
+  std::ifstream in(root / "tools/assets/sources.hash");
+  std::string recorded;
+  in >> recorded;
+  ASSERT_FALSE(recorded.empty()) << "tools/assets/sources.hash is missing";
+  EXPECT_EQ(sourceHash(root), recorded)
+      << "asset sources changed since res/ was built: run tools/assets/build-all and commit res/";
+}
+
+}  // namespace
