@@ -213,6 +213,10 @@ struct Physics::Impl {
   Vec2 gravityAsSet{0, 9.8};
   std::vector<std::unique_ptr<Body>> bodies;            // in order of creation
   std::unordered_map<std::uint64_t, Body*> bySerial;   // live bodies
+  // Every touch joint made by this Physics. A joint that ends (removed, its
+  // body gone, the world stopped) stays here with no Box2D joint, so a
+  // TouchJoint* the game still holds is never dangling and never aliases a
+  // newer joint; its methods then do nothing. A wrapper is a few bytes.
   std::vector<std::unique_ptr<TouchJoint>> joints;
   std::vector<std::pair<ListenerId, std::function<void(const Collision&)>>> listeners;
   ListenerId nextListener = 1;
@@ -254,11 +258,8 @@ struct Physics::Impl {
 
   // Forget the joints dragging `b` (Box2D destroys them with the body).
   void dropJointsOf(const Body* b) {
-    joints.erase(std::remove_if(joints.begin(), joints.end(),
-                                [&](const std::unique_ptr<TouchJoint>& j) {
-                                  return j->joint_ && j->joint_->GetBodyB() == b->body_;
-                                }),
-                 joints.end());
+    for (auto& j : joints)
+      if (j->joint_ && j->joint_->GetBodyB() == b->body_) j->joint_ = nullptr;
   }
 
   // Destroys the body at index i. The object, if it still exists, forgets it.
@@ -290,7 +291,7 @@ void Physics::pause() {
 
 void Physics::stop() {
   Impl& m = *impl_;
-  m.joints.clear();
+  for (auto& j : m.joints) j->joint_ = nullptr;
   for (auto& b : m.bodies) {
     if (DisplayObject* o = b->object()) {
       if (o->body_ == b.get()) o->body_ = nullptr;
@@ -462,9 +463,9 @@ void Physics::removeJoint(TouchJoint* joint) {
   if (!joint) return;
   auto it = std::find_if(m.joints.begin(), m.joints.end(),
                          [&](const std::unique_ptr<TouchJoint>& j) { return j.get() == joint; });
-  if (it == m.joints.end()) return;   // already gone (its body was removed)
-  if (m.world && (*it)->joint_) m.world->DestroyJoint((*it)->joint_);
-  m.joints.erase(it);
+  if (it == m.joints.end() || !(*it)->joint_) return;   // not ours, or already ended
+  if (m.world) m.world->DestroyJoint((*it)->joint_);
+  (*it)->joint_ = nullptr;
 }
 
 ListenerId Physics::addCollisionListener(std::function<void(const Collision&)> fn) {
@@ -554,7 +555,10 @@ void Physics::step(double dtSeconds) {
 }
 
 std::size_t Physics::bodyCount() const { return impl_->bodies.size(); }
-std::size_t Physics::jointCount() const { return impl_->joints.size(); }
+std::size_t Physics::jointCount() const {
+  return static_cast<std::size_t>(std::count_if(impl_->joints.begin(), impl_->joints.end(),
+                                                [](const auto& j) { return j->joint_ != nullptr; }));
+}
 b2World* Physics::world() const { return impl_->world.get(); }
 
 }  // namespace qm

@@ -407,9 +407,47 @@ TEST_F(PhysicsTest, TouchJointGoesWithItsBody) {
   hero->removeSelf();
   steps(1);
   EXPECT_EQ(physics.jointCount(), 0u);
-  physics.removeJoint(j);   // already gone: a no-op
+  EXPECT_FALSE(j->active());
+
+  // The game may still hold the old pointer when a new hero is dragged: it
+  // must neither crash nor end the new joint.
+  Rect* hero2 = rect(0, 0);
+  physics.addBody(hero2, {BodyType::Dynamic, {}, "player"});
+  TouchJoint* j2 = physics.newTouchJoint(hero2, 0, 0);
+  j->setTarget(50, 50);
+  j->setMaxForce(1);
+  physics.removeJoint(j);
   physics.removeJoint(nullptr);
+  EXPECT_TRUE(j2->active());
+  EXPECT_EQ(physics.world()->GetJointCount(), 1);
+  physics.removeJoint(j2);
+  physics.removeJoint(j2);
   EXPECT_EQ(physics.world()->GetJointCount(), 0);
+  physics.stop();
+  j2->setTarget(1, 1);   // after stop: still a harmless no-op
+}
+
+TEST_F(PhysicsTest, StoppingFromAListenerEndsDeliveryCleanly) {
+  physics.setGravity(0, 0);
+  Rect* a = rect(0, 0);
+  physics.addBody(a, {BodyType::Dynamic, {}, "a"});
+  physics.addBody(rect(5, 0), {BodyType::Dynamic, {}, "b"});
+  physics.addBody(rect(10, 0), {BodyType::Dynamic, {}, "c"});
+  TouchJoint* j = physics.newTouchJoint(a, 0, 0);
+  int calls = 0;
+  physics.addCollisionListener([&](const Collision&) {
+    ++calls;
+    physics.stop();
+  });
+  steps(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(physics.isStarted());
+  EXPECT_FALSE(j->active());
+  EXPECT_EQ(a->body(), nullptr);
+  physics.start();   // and the world can start again
+  physics.addBody(a, {BodyType::Dynamic, {}, "a"});
+  steps(1);
+  EXPECT_EQ(physics.bodyCount(), 1u);
 }
 
 }  // namespace

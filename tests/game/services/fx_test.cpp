@@ -147,6 +147,24 @@ TEST_F(FxTest, BurstsBringTheFxGroupToTheFrontAndOutliveScenes) {
   EXPECT_EQ(g->parent(), &root) << "the fx group is in no scene's view";
 }
 
+TEST_F(FxTest, BurstsKeepFallingAcrossASceneChange) {
+  struct Blank : qm::Scene {};
+  eng().scenes().registerScene("one", [] { return std::make_unique<Blank>(); });
+  eng().scenes().registerScene("two", [] { return std::make_unique<Blank>(); });
+  eng().scenes().gotoScene("one");
+  steps(1);
+  fx::flutter_keys(4);
+  eng().scenes().gotoScene("two", qm::Effect::CrossFade, 750);
+  steps(1);
+  eng().scenes().removeScene("one");
+  waitMs(300);
+  qm::Emitter* e = fx::emitter("keys");
+  EXPECT_EQ(e->liveCount(), 4u);
+  waitMs(300);
+  EXPECT_EQ(e->liveCount(), 4u);
+  EXPECT_EQ(eng().scenes().currentName(), "two");
+}
+
 TEST_F(FxTest, AmbientEmitterPerWorld) {
   struct Case {
     int world;
