@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -211,7 +212,15 @@ std::size_t Engine::textureBytes() const { return textureMemoryBytes(); }
 
 std::size_t Engine::heapBytes() {
   const struct mallinfo2 mi = mallinfo2();
-  return mi.uordblks + mi.hblkhd;
+  const std::size_t inUse = mi.uordblks + mi.hblkhd;
+  if (inUse > 0) return inUse;
+  // An allocator that glibc does not see (a sanitizer's): the resident size.
+  unsigned long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu %lu", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace qm

@@ -94,6 +94,7 @@ class Body {
   std::string name_;
   BodyType type_ = BodyType::Dynamic;
   double lastX_ = 0, lastY_ = 0, lastRot_ = 0;   // values written back after the last step
+  bool warned_ = false;                          // logged a non-finite place once
 };
 
 // Box2D's mouse joint: pulls a dynamic body's anchor point towards a target.
@@ -110,6 +111,7 @@ class TouchJoint {
   void setDampingRatio(double r);       // 0 = springy, 1 = critically damped
   double dampingRatio() const { return damping_; }
   DisplayObject* object() const;        // the dragged object, nullptr once removed
+  bool active() const { return joint_ != nullptr; }
   b2MouseJoint* raw() const { return joint_; }
 
  private:
@@ -155,7 +157,9 @@ class Physics {
   bool removeBody(DisplayObject* obj);
 
   // Touch joint on obj's (dynamic) body, anchored at content point (x, y).
-  // Removed with the body or by removeJoint.
+  // Ended with the body, by stop() or by removeJoint. The pointer stays
+  // valid for the life of this Physics: an ended joint ignores its setters
+  // and removeJoint on it is a no-op.
   TouchJoint* newTouchJoint(DisplayObject* obj, double x, double y);
   void removeJoint(TouchJoint* joint);
 
@@ -166,7 +170,7 @@ class Physics {
   // position 3 iterations) when running, write positions back, deliver events.
   void step(double dtSeconds);
   std::size_t bodyCount() const;
-  std::size_t jointCount() const;
+  std::size_t jointCount() const;   // active touch joints
   b2World* world() const;
 
   struct Impl;

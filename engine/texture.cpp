@@ -126,6 +126,7 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);   // pictures are scaled to the output
   gpu_.emplace_back(r, t);
   return t;
 }

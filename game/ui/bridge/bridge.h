@@ -106,6 +106,7 @@ class BridgeScene : public qm::Scene {
   void testExitDoor();
   void doorReached();
   double entryDoorX() const;
+  double floorLine();
 
   // ---- items (items.cpp) ----
   void setUpItems();

@@ -21,6 +21,14 @@ double BridgeScene::entryDoorX() const {
   return mirrored ? W - 0.105 * W : 0.105 * W;
 }
 
+// The highest the hero's centre may stand: on top of the walkway at play scale.
+double BridgeScene::floorLine() {
+  auto* g = ground[0].get();
+  auto* h = hero.get();
+  const double top = g ? g->y - 0.5 * g->height() : 0.76 * H;
+  return top - 0.5 * (h ? h->height() : 200) * kPlayScale;
+}
+
 void BridgeScene::setUpHero() {
   auto* h = hero.get();
   h->alpha = 0;
@@ -63,7 +71,9 @@ bool BridgeScene::onHeroTouch(const qm::TouchEvent& e) {
     case qm::TouchPhase::Moved: {
       if (!isFocus) break;
       h->play();
-      if (tempJoint) tempJoint->setTarget(e.x, e.y);
+      // The finger pulls no further than the hero may go: inside the edge
+      // band and not above the walkway.
+      if (tempJoint) tempJoint->setTarget(std::clamp(e.x, 0.03 * W, 0.97 * W), std::max(e.y, floorLine()));
       if (last_player_x) {
         const double prev = *last_player_x;
         const double ahead = h->x - prev;   // how far the hero stands right of the last touch
@@ -112,10 +122,14 @@ void BridgeScene::updateHero() {
     if (direction == Facing::None) direction = mirrored ? Facing::Left : Facing::Right;
     h->xScale = direction == Facing::Left ? -kPlayScale : kPlayScale;
     h->yScale = kPlayScale;
-    if (auto* g = ground[0].get()) {
-      const double floorTop = g->y - 0.5 * g->height();
-      const double minY = floorTop - 0.5 * h->height() * kPlayScale;
-      if (h->y < minY) h->y = minY;
+    {
+      const double minY = floorLine();
+      if (h->y < minY) {
+        h->y = minY;
+        // Drop the upward speed too, or the step would carry it off the floor again.
+        if (auto* b = h->body(); b && b->linearVelocity().y < 0)
+          b->setLinearVelocity(b->linearVelocity().x, 0);
+      }
     }
     if (!doorTimerStarted) {
       doorTimerStarted = true;
@@ -126,8 +140,16 @@ void BridgeScene::updateHero() {
       });
     }
   }
-  // 4.
-  h->x = std::clamp(h->x, 0.03 * W, 0.97 * W);
+  // 4. Stop the speed that points out of the band as well, so the physics
+  // step cannot carry the hero past the edge before the next tick.
+  const double lo = 0.03 * W, hi = 0.97 * W;
+  if (h->x < lo || h->x > hi) {
+    h->x = std::clamp(h->x, lo, hi);
+    if (auto* b = h->body()) {
+      const auto v = b->linearVelocity();
+      if ((h->x == lo && v.x < 0) || (h->x == hi && v.x > 0)) b->setLinearVelocity(0, v.y);
+    }
+  }
 }
 
 void BridgeScene::testExitDoor() {
