@@ -17,6 +17,7 @@
 #include "app/harness.h"
 #include "engine/engine.h"
 #include "game/main.h"
+#include "game/ui/bridge/bridge.h"
 
 namespace {
 
@@ -91,6 +92,19 @@ void BM_BridgeStep_Draw(benchmark::State& st) {
   b.counters(st);
 }
 BENCHMARK(BM_BridgeStep_Draw)->Unit(benchmark::kMicrosecond);
+
+// The scene's own share of a step: the per-frame tick alone.
+void BM_BridgeTickOnly(benchmark::State& st) {
+  BusyBridge b(false);
+  auto* scene = dynamic_cast<bridge::BridgeScene*>(b.h->engine().scenes().current());
+  if (!scene) {
+    st.SkipWithError("the bridge is not showing");
+    return;
+  }
+  for (auto _ : st) scene->tick();
+  qm::takeEvents();
+}
+BENCHMARK(BM_BridgeTickOnly)->Unit(benchmark::kMicrosecond);
 
 // The floor: a fresh b2World with a copy of every body of the level-34
 // bridge (type, place, velocity, shapes, density, friction, bounce, filter),
