@@ -92,14 +92,15 @@ Harness::~Harness() {
   }
 }
 
+// Once the game has asked to close, the application has ended: no more steps.
 void Harness::frames(int n) {
-  for (int i = 0; i < n; ++i) engine_->step();
+  for (int i = 0; i < n && !closeRequested(); ++i) engine_->step();
 }
 
 void Harness::wait(double ms) {
   if (!(ms > 0)) return;
   const double target = engine_->now() + ms - 1e-6;
-  while (engine_->now() < target) engine_->step();
+  while (engine_->now() < target && !closeRequested()) engine_->step();
 }
 
 void Harness::touch(qm::TouchPhase p, double x, double y, int id) {

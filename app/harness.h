@@ -31,6 +31,8 @@ class Harness {
   qm::Engine& engine() { return *engine_; }
   const std::string& dataDir() const { return dataDir_; }
 
+  // Time passes only here (and in tap/drag). No step runs once the game has
+  // asked to close the application.
   void frames(int n);                       // run n steps
   void wait(double ms);                     // run steps until ms more game time passed
   void touch(qm::TouchPhase p, double x, double y, int id = 0);   // delivered next step

@@ -82,12 +82,7 @@ struct WindowGame {
 
   void updateSuspended() {
     const bool s = minimised || !focused;
-    if (s == engine->suspended()) return;
-    engine->setSuspended(s);
-    if (s)
-      engine->audio().pauseAll();
-    else
-      engine->audio().resumeAll();
+    engine->setSuspended(s);   // freezes the clock and pauses the audio
   }
 
   static std::string keyName(const SDL_Keysym& k) {

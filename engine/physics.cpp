@@ -24,9 +24,18 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr double kMinExtent = 0.5;   // content units: smallest box half-size / circle radius
 
-b2Vec2 toWorld(double x, double y) {
-  return b2Vec2(static_cast<float>(x / Physics::kScale), static_cast<float>(y / Physics::kScale));
+// Box2D aborts on NaN and infinite inputs (its assertions are compiled in),
+// so every number crosses over through these. A value that is not finite
+// as a float becomes `fallback`.
+float fin(double v, float fallback = 0.0f) {
+  const float f = static_cast<float>(v);
+  return std::isfinite(f) ? f : fallback;
 }
+bool finite(double v) { return std::isfinite(static_cast<float>(v)); }
+// Non-negative and finite (densities, dampings, friction, forces).
+float nonNeg(double v) { return std::max(0.0f, fin(v)); }
+
+b2Vec2 toWorld(double x, double y) { return b2Vec2(fin(x / Physics::kScale), fin(y / Physics::kScale)); }
 
 b2BodyType toB2(BodyType t) {
   switch (t) {
@@ -112,7 +121,7 @@ Vec2 Body::linearVelocity() const {
 }
 
 void Body::setAngularVelocity(double degPerSec) {
-  if (body_) body_->SetAngularVelocity(static_cast<float>(degPerSec / kDegPerRad));
+  if (body_) body_->SetAngularVelocity(fin(degPerSec / kDegPerRad));
 }
 
 double Body::angularVelocity() const {
@@ -120,7 +129,7 @@ double Body::angularVelocity() const {
 }
 
 void Body::setGravityScale(double s) {
-  if (body_) body_->SetGravityScale(static_cast<float>(s));
+  if (body_) body_->SetGravityScale(fin(s, 1.0f));
 }
 
 double Body::gravityScale() const { return body_ ? body_->GetGravityScale() : 1; }
@@ -144,12 +153,12 @@ void Body::setActive(bool on) {
 bool Body::isActive() const { return body_ && body_->IsEnabled(); }
 
 void Body::applyForce(double fx, double fy) {
-  if (body_) body_->ApplyForceToCenter(b2Vec2(static_cast<float>(fx), static_cast<float>(fy)), true);
+  if (body_) body_->ApplyForceToCenter(b2Vec2(fin(fx), fin(fy)), true);
 }
 
 void Body::applyLinearImpulse(double ix, double iy) {
   if (body_)
-    body_->ApplyLinearImpulseToCenter(b2Vec2(static_cast<float>(ix), static_cast<float>(iy)), true);
+    body_->ApplyLinearImpulseToCenter(b2Vec2(fin(ix), fin(iy)), true);
 }
 
 double Body::mass() const { return body_ ? body_->GetMass() : 0; }
@@ -157,7 +166,7 @@ double Body::mass() const { return body_ ? body_->GetMass() : 0; }
 // ---- TouchJoint -------------------------------------------------------------
 
 void TouchJoint::setTarget(double x, double y) {
-  if (joint_) joint_->SetTarget(toWorld(x, y));
+  if (joint_ && finite(x) && finite(y)) joint_->SetTarget(toWorld(x, y));
 }
 
 Vec2 TouchJoint::target() const {
@@ -167,18 +176,18 @@ Vec2 TouchJoint::target() const {
 }
 
 void TouchJoint::setMaxForce(double newtons) {
-  if (joint_) joint_->SetMaxForce(static_cast<float>(std::max(0.0, newtons)));
+  if (joint_) joint_->SetMaxForce(nonNeg(newtons));
 }
 
 double TouchJoint::maxForce() const { return joint_ ? joint_->GetMaxForce() : 0; }
 
 void TouchJoint::setFrequency(double hz) {
-  frequency_ = std::max(0.0, hz);
+  frequency_ = nonNeg(hz);
   applySpring();
 }
 
 void TouchJoint::setDampingRatio(double r) {
-  damping_ = std::max(0.0, r);
+  damping_ = nonNeg(r);
   applySpring();
 }
 
@@ -311,6 +320,10 @@ bool Physics::isStarted() const { return impl_->world != nullptr; }
 bool Physics::isRunning() const { return impl_->world && !impl_->paused; }
 
 void Physics::setGravity(double gx, double gy) {
+  if (!finite(gx) || !finite(gy)) {
+    log("physics", "gravity must be finite; unchanged");
+    return;
+  }
   impl_->gravity = b2Vec2(static_cast<float>(gx), static_cast<float>(gy));
   impl_->gravityAsSet = {gx, gy};
   if (!impl_->world) return;
@@ -333,13 +346,15 @@ Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
 
   b2BodyDef bd;
   bd.type = toB2(def.type);
+  if (!finite(obj->x) || !finite(obj->y) || !finite(obj->rotation))
+    log("physics", "body \"" + def.name + "\": the object's place is not finite; using 0");
   bd.position = toWorld(obj->x, obj->y);
-  bd.angle = static_cast<float>(obj->rotation / kDegPerRad);
-  bd.gravityScale = static_cast<float>(def.gravityScale);
+  bd.angle = fin(obj->rotation / kDegPerRad);
+  bd.gravityScale = fin(def.gravityScale, 1.0f);
   bd.fixedRotation = def.fixedRotation;
   bd.bullet = def.isBullet;
-  bd.linearDamping = static_cast<float>(def.linearDamping);
-  bd.angularDamping = static_cast<float>(def.angularDamping);
+  bd.linearDamping = nonNeg(def.linearDamping);
+  bd.angularDamping = nonNeg(def.angularDamping);
 
   auto body = std::make_unique<Body>();
   Body* b = body.get();
@@ -367,9 +382,12 @@ Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
 
   for (const ShapeDef& s : shapes) {
     b2FixtureDef fd;
-    fd.density = static_cast<float>(s.density);
-    fd.friction = static_cast<float>(s.friction);
-    fd.restitution = static_cast<float>(s.bounce);
+    if (!(s.density >= 0) || !finite(s.density) || !(s.friction >= 0) || !finite(s.friction) ||
+        !(s.bounce >= 0) || !finite(s.bounce))
+      log("physics", "body \"" + def.name + "\": density, friction and bounce must be finite and >= 0");
+    fd.density = nonNeg(s.density);
+    fd.friction = nonNeg(s.friction);
+    fd.restitution = nonNeg(s.bounce);
     fd.isSensor = s.isSensor;
     fd.filter.groupIndex = static_cast<int16>(s.filter.groupIndex);
     fd.filter.categoryBits = static_cast<uint16>(s.filter.categoryBits);
@@ -378,8 +396,9 @@ Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
     b2CircleShape circle;
     ShapeDef::Type type = s.type;
     if (type == ShapeDef::Type::Polygon) {
-      if (s.vertices.size() < 3 || s.vertices.size() > b2_maxPolygonVertices ||
-          polygonArea(s.vertices) < 1.0) {
+      bool ok = s.vertices.size() >= 3 && s.vertices.size() <= b2_maxPolygonVertices;
+      for (const Vec2& v : s.vertices) ok = ok && finite(v.x) && finite(v.y);
+      if (!ok || !(polygonArea(s.vertices) >= 1.0)) {
         log("physics", "body \"" + def.name + "\": polygon needs 3 to 8 vertices and an area; using a box");
         type = ShapeDef::Type::Box;
       } else {
@@ -396,6 +415,8 @@ Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
         hw = obj->width() / 2;
         hh = obj->height() / 2;
       }
+      if (!finite(hw)) hw = 0;
+      if (!finite(hh)) hh = 0;
       if (hw < kMinExtent || hh < kMinExtent) {
         log("physics", "body \"" + def.name + "\": box smaller than one unit; enlarged");
         hw = std::max(hw, kMinExtent);
@@ -405,7 +426,7 @@ Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
                     toWorld(s.centerX, s.centerY), 0.0f);
       fd.shape = &poly;
     } else if (type == ShapeDef::Type::Circle) {
-      double r = s.radius;
+      double r = finite(s.radius) ? s.radius : 0;
       if (r < kMinExtent) {
         log("physics", "body \"" + def.name + "\": circle radius below one unit; enlarged");
         r = kMinExtent;
@@ -496,6 +517,14 @@ void Physics::step(double dtSeconds) {
       continue;
     }
     if (o->x != b->lastX_ || o->y != b->lastY_ || o->rotation != b->lastRot_) {
+      if (!finite(o->x) || !finite(o->y) || !finite(o->rotation)) {
+        // Keep the body where it was; a moving body puts the object back.
+        if (!b->warned_)
+          log("physics", "body \"" + b->name_ + "\": its object was moved to a place that is not finite");
+        b->warned_ = true;
+        ++i;
+        continue;
+      }
       b->body_->SetTransform(toWorld(o->x, o->y), static_cast<float>(o->rotation / kDegPerRad));
       if (b->type_ != BodyType::Static) b->body_->SetAwake(true);
       b->lastX_ = o->x;

@@ -94,6 +94,7 @@ class Body {
   std::string name_;
   BodyType type_ = BodyType::Dynamic;
   double lastX_ = 0, lastY_ = 0, lastRot_ = 0;   // values written back after the last step
+  bool warned_ = false;                          // logged a non-finite place once
 };
 
 // Box2D's mouse joint: pulls a dynamic body's anchor point towards a target.

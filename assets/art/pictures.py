@@ -318,6 +318,22 @@ def bridge_bg_overlay(p):
         p.circle(x + 7, top - 62, 8, "#7a4a22", 2.5)
     # trap section: a frame the trap door closes over
     p.rect(W * 0.76, top + depth * 0.6, W * 0.1, 6, "#5a3a1a", sw=2)
+    # the doors stand in stone gatehouses at 0.105 and 0.94 of the width;
+    # steps lead down from each threshold (about 0.72 of the height) to the
+    # walkway
+    for dx in (0.105, 0.94):
+        x = W * dx
+        half = W * 0.085
+        wall = p.lin([(0, "#a8a098"), (1, "#5a524c")], x2=1, y2=0)
+        p.rect(x - half, H * 0.6, half * 2, top - H * 0.6 + 2, wall, sw=3)
+        for i in range(4):
+            p.rect(x - half - 4 + i * half * 0.55, H * 0.6 - 14, half * 0.36, 16, wall, sw=2.5)
+        for j in range(4):
+            yy = H * 0.6 + 18 + j * 22
+            p.line(x - half + 2, yy, x + half - 2, yy, "#4a4440", 1.5)
+        p.rect(x - half * 0.95, H * 0.722, half * 1.9, top - H * 0.722 + 2,
+               p.lin([(0, "#cfc8c0"), (1, "#7a726c")]), sw=2.5)
+        p.line(x - half * 0.95, H * 0.741, x + half * 0.95, H * 0.741, "#5a524c", 2)
 
 
 def cave_bg(p):
@@ -733,14 +749,12 @@ def skeleton_for_splash(p):
 
 
 def fb_for_splash(p):
+    """The splash's fireball, heading left (the screen tilts it)."""
+    import sheets
     W, H = p.w, p.h
-    g = p.rad([(0, "#fff6b0"), (0.4, "#ffb320"), (1, "#e8420c")], cx=0.7, cy=0.5, r=0.6)
-    r = H * 0.36
-    cx, cy = W - r - 6, H / 2
-    p.path(f"M{cx + r},{cy} A{r},{r} 0 1 1 {cx - r * 0.3},{cy - r * 0.95} Q{cx - r * 1.6},{cy - r * 0.7} {8},{cy - r * 0.2} "
-           f"Q{cx - r * 1.3},{cy + r * 0.1} {cx - r * 2},{cy + r * 0.6} Q{cx - r * 1.2},{cy + r * 0.6} {cx - r * 0.3},{cy + r * 0.95} "
-           f"A{r},{r} 0 0 0 {cx + r},{cy} Z", g, 4, stroke="#8a1a04")
-    p.circle(cx + r * 0.2, cy - r * 0.1, r * 0.45, "#fff6d0", extra='opacity="0.9"')
+    p.open(f"translate({W},0) scale(-1,1)")
+    sheets._flame(p, W - H * 0.42, H / 2, H * 0.36, 0.2, 4, tail=1.2)
+    p.close()
 
 
 # ---------------------------------------------------------------- lettering
@@ -853,8 +867,15 @@ HEADINGS = {
     "storms_butte": ("Storms Butte", 400, 120, 76, None, None),
 }
 
+def glow(p):
+    """The soft round speck of the bridge's ambient haze (tinted, additive)."""
+    g = p.rad([(0, "#ffffff", 1), (0.25, "#ffffff", 0.75), (0.6, "#ffffff", 0.25), (1, "#ffffff", 0)])
+    p.circle(p.w / 2, p.h / 2, p.w / 2, g)
+
+
 # file -> (pixel w, pixel h, display w, display h, draw)
 PICTURES = {
+    "fx/glow.png": (128, 128, 100, 100, glow),
     "gfx/castle_bg.png": (480, 800, 0, 0, castle_bg),
     "gfx/bridge_bg_1.png": (480, 800, 0, 0, bridge_bg_1),
     "gfx/bridge_bg_2.png": (480, 800, 0, 0, bridge_bg_2),

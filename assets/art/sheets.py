@@ -220,19 +220,27 @@ def spike(p, k, w, h):
 # ---------------------------------------------------------------- fire
 
 def _flame(p, cx, cy, r, t, ow, core="#fff6b0", mid="#ffb320", outer="#e8420c", tail=1.0):
-    g = p.rad([(0, core), (0.45, mid), (1, outer)], cx=0.42, cy=0.55, r=0.7)
-    wob = math.sin(t * TAU) * r * 0.15
-    d = (f"M{cx + r},{cy} A{r},{r} 0 1 1 {cx - r * 0.3},{cy - r * 0.95} "
-         f"Q{cx - r * (1.3 + 0.6 * tail)},{cy - r * 0.6 + wob} {cx - r * (1.9 + tail)},{cy + wob} "
-         f"Q{cx - r * (1.2 + 0.5 * tail)},{cy + r * 0.4 - wob} {cx - r * 0.3},{cy + r * 0.95} "
+    """A ball of fire heading right with licking tongues trailing behind."""
+    g = p.rad([(0, core), (0.4, mid), (1, outer)], cx=0.62, cy=0.5, r=0.65)
+    L = r * (1.6 + tail)
+    w1 = math.sin(t * TAU) * r * 0.18
+    w2 = math.cos(t * TAU) * r * 0.18
+    d = (f"M{cx + r},{cy} A{r},{r} 0 0 0 {cx + r * 0.1},{cy - r * 0.99} "
+         f"Q{cx - L * 0.4},{cy - r * 1.05 + w1} {cx - L},{cy - r * 0.55 + w1} "
+         f"Q{cx - L * 0.55},{cy - r * 0.35} {cx - L * 0.85},{cy + w2} "
+         f"Q{cx - L * 0.5},{cy + r * 0.1} {cx - L * 0.95},{cy + r * 0.6 - w1} "
+         f"Q{cx - L * 0.4},{cy + r * 1.05 - w2} {cx + r * 0.1},{cy + r * 0.99} "
          f"A{r},{r} 0 0 0 {cx + r},{cy} Z")
     p.path(d, g, ow, stroke="#7a1a04")
-    p.circle(cx + r * 0.2, cy - r * 0.1, r * 0.42, core, extra='opacity="0.85"')
+    p.circle(cx + r * 0.25, cy - r * 0.05, r * 0.5, core, extra='opacity="0.9"')
 
 
 def fb(p, k, w, h):
+    """A fireball flying left at +1 (thrown rightward the game mirrors it)."""
     t = k / 3.0
-    _flame(p, w * 0.66, h / 2, 8.5 + math.sin(t * TAU) * 0.8, t, 1.1, tail=0.5)
+    _mirror(p, w)
+    _flame(p, w * 0.64, h / 2, 8.0 + math.sin(t * TAU) * 0.6, t, 1.1, tail=0.6)
+    p.close()
 
 
 def fb2(p, k, w, h):
@@ -248,13 +256,13 @@ def fb2(p, k, w, h):
     op = 1.0 - f * 0.85
     for i in range(7):
         a = TAU * i / 7 + f
-        rr = 18 + f * 26 + rng[i] * 8
-        dist = 10 + f * 26
+        rr = 16 + f * 18 + rng[i] * 6
+        dist = 8 + f * 18
         x = cx + math.cos(a) * dist
         y = h * 0.62 + math.sin(a) * dist * 0.8 - f * 40 * rng[i + 1]
         col = "#8d8179" if i % 2 else "#b8aea6"
         g = p.rad([(0, shade(col, 0.35)), (1, shade(col, -0.35))], cx=0.4, cy=0.3, r=0.8)
-        p.circle(x, y, min(rr, 50), g, 4 * (1 - f), stroke="#4a403a",
+        p.circle(x, y, min(rr, 38), g, 4 * (1 - f), stroke="#4a403a",
                  extra=f'opacity="{op:.2f}"')
     if f < 0.5:
         p.circle(cx, h * 0.62, 26 * (1 - 2 * f), "#ffb320", extra=f'opacity="{0.9 - f:.2f}"')
@@ -263,21 +271,41 @@ def fb2(p, k, w, h):
 # ---------------------------------------------------------------- small flyers
 
 def _wing(p, x, y, span, up, color, ow, membrane=True, feather=False):
-    """A wing from (x, y) spreading to the left/back; up in [-1, 1]."""
-    tipx, tipy = x - span * 0.9, y - span * 0.9 * up
+    """A wing from the shoulder (x, y) spreading to the back (left); up in
+    [-1, 1] raises (+) or lowers (-) it about the shoulder."""
+    p.open(f"rotate({up * 48:.2f} {x:.2f} {y:.2f})")
     if feather:
         g = p.lin([(0, shade(color, 0.3)), (1, shade(color, -0.3))])
-        d = (f"M{x},{y} Q{x - span * 0.4},{y - span * 0.6 * up - span * 0.1} {tipx},{tipy} "
-             f"L{tipx + span * 0.18},{tipy + span * 0.18} L{tipx + span * 0.12},{tipy + span * 0.32} "
-             f"L{tipx + span * 0.34},{tipy + span * 0.34} L{tipx + span * 0.32},{tipy + span * 0.5} "
-             f"Q{x - span * 0.3},{y + span * 0.2} {x},{y + span * 0.12} Z")
+        pts = [(-0.35, -0.32), (-0.75, -0.3), (-1.0, -0.12)]
+        d = f"M{x},{y - span * 0.06} Q{x - span * 0.3},{y - span * 0.4} {x - span * 0.75},{y - span * 0.3} "
+        d += f"L{x - span * 1.02},{y - span * 0.12} "
+        for i, (fx, fy) in enumerate(((-0.86, 0.02), (-0.92, 0.1), (-0.7, 0.14), (-0.76, 0.22),
+                                      (-0.52, 0.22), (-0.55, 0.3), (-0.3, 0.26))):
+            d += f"L{x + span * fx},{y + span * fy} "
+        d += f"Q{x - span * 0.1},{y + span * 0.22} {x},{y + span * 0.14} Z"
         p.path(d, g, ow)
+        for fx, fy in ((-0.78, 0.06), (-0.6, 0.17), (-0.4, 0.22)):
+            p.path(f"M{x - span * 0.2},{y} L{x + span * fx},{y + span * fy}", "none", ow * 0.35,
+                   stroke=shade(color, -0.45))
+        p.close()
         return
-    g = p.lin([(0, shade(color, 0.25)), (1, shade(color, -0.3))])
-    d = (f"M{x},{y} L{tipx},{tipy} Q{tipx + span * 0.2},{tipy + span * 0.3} {tipx + span * 0.3},{tipy + span * 0.5} "
-         f"Q{x - span * 0.45},{y - span * 0.1 * up + span * 0.1} {x - span * 0.35},{y + span * 0.25} "
-         f"Q{x - span * 0.2},{y + span * 0.05} {x},{y + span * 0.15} Z")
+    g = p.lin([(0, shade(color, 0.3)), (1, shade(color, -0.35))])
+    wx, wy = x - span * 0.42, y - span * 0.4           # wrist
+    tips = [(x - span * 1.0, y - span * 0.3), (x - span * 0.98, y + span * 0.02),
+            (x - span * 0.74, y + span * 0.26), (x - span * 0.42, y + span * 0.34)]
+    d = f"M{x},{y} L{wx},{wy} L{tips[0][0]},{tips[0][1]} "
+    prev = tips[0]
+    for tx, ty in tips[1:]:
+        cx_, cy_ = (prev[0] + tx) / 2 + (wx - (prev[0] + tx) / 2) * 0.3, (prev[1] + ty) / 2 + (wy - (prev[1] + ty) / 2) * 0.3
+        d += f"Q{cx_:.2f},{cy_:.2f} {tx:.2f},{ty:.2f} "
+        prev = (tx, ty)
+    d += f"Q{x - span * 0.2},{y + span * 0.2} {x + span * 0.05},{y + span * 0.16} Z"
     p.path(d, g, ow)
+    for tx, ty in tips[1:]:
+        p.path(f"M{wx},{wy} L{tx},{ty}", "none", ow * 0.6, stroke=shade(color, -0.5))
+    p.path(f"M{x},{y} L{wx},{wy} L{tips[0][0]},{tips[0][1]}", "none", ow * 1.6, stroke=shade(color, -0.4))
+    p.poly([(wx, wy), (wx - span * 0.02, wy - span * 0.1), (wx + span * 0.05, wy - span * 0.02)], "#f2ead0", ow * 0.5)
+    p.close()
 
 
 def bat(p, k, w, h):
@@ -627,15 +655,21 @@ def spider(p, k, w, h):
     t = k / 20.0
     cx, cy = w * 0.48, h * 0.5
     fur = "#4a3a52"
-    for side in (-1, 1):
+    # four legs a side, each arching up to a knee and down to the floor
+    for layer in (0, 1):
+        col = shade(fur, -0.3) if layer == 0 else fur
         for i in range(4):
-            ph = t * TAU * 2 + i * 1.6 + (0 if side > 0 else math.pi)
-            base_ang = side * (50 + i * 26)
-            kx = cx + side * (8 + i * 3)
-            ky = cy - 2 + i * 2
-            a1 = base_ang + math.sin(ph) * 14
-            ex, ey = limb(p, kx, ky - 2, 20, 180 - a1 * 0.6 if False else a1 + side * -120, 4, fur, ow)
-            limb(p, ex, ey, 22, side * (30 + i * 14) + math.cos(ph) * 12, 3.5, shade(fur, -0.2), ow)
+            side = 1 if i < 2 else -1
+            ph = t * TAU * 2 + i * 1.7 + layer * math.pi
+            bx, by = cx + (4 - i * 5) - 2, cy + 2
+            reach = (12 + (i % 2) * 12) * side
+            lift = max(0.0, math.sin(ph)) * 6
+            kx, ky = bx + reach * 0.8 + math.cos(ph) * 3, cy - 16 - (i % 2) * 3 - lift
+            fx, fy = bx + reach * 1.6 + math.cos(ph) * 5, h - 3 - lift
+            if layer == 0:
+                kx, fx = kx - 3 * side, fx - 4 * side
+            p.line(bx, by, kx, ky, col, 4, ow * 0.8)
+            p.line(kx, ky, fx, fy, col, 3.2, ow * 0.8)
     _ball(p, cx - 12, cy + 2, 20, 16, fur, ow)
     p.path(f"M{cx - 22},{cy - 4} l6,4 l-6,4 M{cx - 12},{cy - 10} l4,6 l-6,2", "none", 2, stroke="#c42a2a")
     _ball(p, cx + 14, cy + 4, 13, 11, shade(fur, 0.1), ow)
@@ -648,47 +682,56 @@ def spider(p, k, w, h):
 
 def _dragon(p, w, h, t, body, belly, wing, ow, heads=1, horns="#f2ead0", fire=False, scale=1.0,
             crown=False):
-    """A side-view dragon flying right, wing beat by t. Coordinates are in a
-    unit box scaled to (w, h)."""
+    """A side-view dragon flying right, wing beat by t, drawn in a 200 x 150
+    design box scaled to (w, h)."""
     p.open(f"scale({w / 200 * scale:.4f},{h / 150 * scale:.4f})")
     up = math.cos(t * TAU)
-    s = 1.0
-    _wing(p, 110, 62, 95, up * 0.8, shade(wing, -0.25), ow)
+    bob = -up * 4
+    p.open(f"translate(0,{bob:.2f})")
+    _wing(p, 112, 66, 92, up * 0.85 + 0.1, shade(wing, -0.3), ow)
     # tail
-    tw = math.sin(t * TAU) * 6
-    p.path(f"M80,80 Q40,{96 + tw} 12,{78 - tw} Q4,{72 - tw} 0,{80 - tw} Q8,{88 - tw} 14,{86 - tw} "
-           f"Q44,{108 + tw} 86,96 Z", p.lin([(0, shade(body, 0.2)), (1, shade(body, -0.3))]), ow)
-    p.poly([(2, 80 - tw), (-4, 70 - tw), (10, 74 - tw)], belly, ow * 0.7)
-    # legs
-    for lx in (96, 124):
-        limb(p, lx, 96, 20, 25 + math.sin(t * TAU + lx) * 8, 10, shade(body, -0.2), ow)
-    _ball(p, 110, 82, 38, 24, body, ow)
-    p.path("M84,90 Q110,108 138,92 Q124,100 110,101 Q96,100 84,90 Z", belly, ow * 0.6)
+    tw = math.sin(t * TAU) * 7
+    tail = p.lin([(0, shade(body, 0.2)), (1, shade(body, -0.35))])
+    p.path(f"M84,78 Q46,{92 + tw} 16,{80 - tw} Q10,{78 - tw} 8,{84 - tw} Q14,{90 - tw} 20,{90 - tw} "
+           f"Q50,{110 + tw} 90,100 Z", tail, ow)
+    p.poly([(10, 84 - tw), (0, 74 - tw), (2, 90 - tw)], belly, ow * 0.7)
+    # legs tucked under
+    for lx, ph in ((98, 0), (128, 1.5)):
+        kx, ky = limb(p, lx, 100, 16, 40 + math.sin(t * TAU + ph) * 10, 11, shade(body, -0.2), ow)
+        p.ellipse(kx + 3, ky + 2, 6, 4, shade(body, -0.3), ow * 0.7)
+    _ball(p, 112, 86, 44, 27, body, ow)
+    p.path("M80,96 Q112,118 148,94 Q130,106 112,108 Q94,106 80,96 Z", belly, ow * 0.6)
     for i in range(4):
-        p.poly([(80 + i * 13, 62 - i), (86 + i * 13, 52 - i * 2), (92 + i * 13, 62 - i)], belly, ow * 0.6)
-    offsets = [(0, 0)] if heads == 1 else [(-14, -14), (10, 8)]
+        p.line(90 + i * 12, 99 + (i % 2), 92 + i * 12, 106, shade(belly, -0.3), ow * 0.4)
+    for i in range(5):
+        p.poly([(74 + i * 13, 64 - i * 0.5), (80 + i * 13, 52 - i), (86 + i * 13, 63 - i * 0.5)], belly, ow * 0.6)
+    offsets = [(0, 0)] if heads == 1 else [(-16, -16), (10, 8)]
     for hi, (dx, dy) in enumerate(offsets):
-        nx, ny = 140 + dx * 0.3, 70 + dy * 0.5
-        hx, hy = 170 + dx, 40 + dy
-        p.path(f"M{nx - 10},{ny + 10} Q{nx + 4},{ny - 16} {hx - 6},{hy + 8} L{hx + 4},{hy + 18} "
-               f"Q{nx + 14},{ny + 2} {nx + 8},{ny + 18} Z", body, ow)
-        _ball(p, hx, hy, 18, 14, shade(body, 0.05), ow)
-        p.path(f"M{hx + 6},{hy - 6} Q{hx + 30},{hy - 2} {hx + 30},{hy + 6} Q{hx + 26},{hy + 14} {hx + 4},{hy + 12} Z",
+        nx, ny = 146 + dx * 0.3, 74 + dy * 0.5
+        hx, hy = 172 + dx, 42 + dy
+        p.path(f"M{nx - 14},{ny + 14} Q{nx},{ny - 20} {hx - 8},{hy + 6} L{hx + 4},{hy + 20} "
+               f"Q{nx + 14},{ny + 4} {nx + 10},{ny + 22} Z", body, ow)
+        _ball(p, hx, hy, 20, 16, shade(body, 0.05), ow)
+        p.path(f"M{hx + 4},{hy - 7} Q{hx + 32},{hy - 4} {hx + 32},{hy + 5} Q{hx + 28},{hy + 15} {hx + 2},{hy + 13} Z",
                shade(body, 0.1), ow)
-        p.circle(hx + 25, hy + 1, 1.8, OUT)
-        p.path(f"M{hx + 8},{hy + 8} L{hx + 28},{hy + 8}", "none", ow * 0.7, stroke=OUT)
-        p.poly([(hx + 14, hy + 8), (hx + 16, hy + 12), (hx + 18, hy + 8)], "#ffffff", 0.8)
-        p.path(f"M{hx - 8},{hy - 8} Q{hx - 18},{hy - 26} {hx - 26},{hy - 24} Q{hx - 16},{hy - 18} {hx - 12},{hy - 4} Z",
+        p.circle(hx + 26, hy, 2, OUT)
+        p.path(f"M{hx + 8},{hy + 8} L{hx + 30},{hy + 8}", "none", ow * 0.7, stroke=OUT)
+        for tx in (14, 21):
+            p.poly([(hx + tx, hy + 8), (hx + tx + 2, hy + 12), (hx + tx + 4, hy + 8)], "#ffffff", 0.8)
+        p.path(f"M{hx - 8},{hy - 9} Q{hx - 18},{hy - 28} {hx - 28},{hy - 26} Q{hx - 16},{hy - 19} {hx - 13},{hy - 4} Z",
                horns, ow * 0.8)
+        p.path(f"M{hx + 2},{hy - 13} Q{hx - 2},{hy - 26} {hx - 10},{hy - 28} Q{hx - 2},{hy - 20} {hx - 4},{hy - 11} Z",
+               horns, ow * 0.7)
         if crown:
-            p.poly([(hx - 8, hy - 12), (hx - 6, hy - 22), (hx - 1, hy - 15), (hx + 3, hy - 24), (hx + 6, hy - 14)],
+            p.poly([(hx - 10, hy - 12), (hx - 8, hy - 24), (hx - 3, hy - 16), (hx + 1, hy - 26), (hx + 5, hy - 15)],
                    "#f2c230", ow * 0.6)
-        _eye(p, hx + 4, hy - 3, 5, ow * 0.6, look=(0.35, 0), white="#fff26a")
-        p.line(hx - 2, hy - 9, hx + 9, hy - 6, OUT, ow)
+        _eye(p, hx + 5, hy - 3, 5.5, ow * 0.6, look=(0.35, 0), white="#fff26a")
+        p.line(hx - 2, hy - 10, hx + 11, hy - 7, OUT, ow)
         if fire:
             fl = 0.5 + 0.5 * math.sin(t * TAU + hi)
-            _flame_jet(p, hx + 32, hy + 8, 16 + 10 * fl, ow)
-    _wing(p, 104, 64, 95, up, wing, ow)
+            _flame_jet(p, hx + 33, hy + 8, 16 + 10 * fl, ow)
+    _wing(p, 104, 68, 96, up, wing, ow)
+    p.close()
     p.close()
 
 

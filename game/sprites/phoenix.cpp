@@ -15,8 +15,8 @@ qm::SheetLayout makeSheet() {
   s.sheetContentHeight = 162;
   s.frames = {
       {2, 7, 47, 38, true, 24, 15, 95, 70},
-      {2, 61, 47, 38, true, 24, 15, 95, 70},
-      {2, 115, 47, 46, true, 24, 15, 95, 70},
+      {1, 61, 48, 38, true, 23, 15, 95, 70},
+      {1, 115, 48, 38, true, 23, 15, 95, 70},
   };
   return s;
 }

@@ -5,6 +5,7 @@ namespace game::sprites {
 
 const std::vector<PictureInfo>& pictures() {
   static const std::vector<PictureInfo> table = {
+      {"fx/glow.png", 128, 128, 100, 100},
       {"gfx/about_bottom.png", 300, 65, 150, 32.5},
       {"gfx/about_top.png", 300, 65, 150, 32.5},
       {"gfx/apple.png", 64, 64, 29, 29},

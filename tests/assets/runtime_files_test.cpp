@@ -69,6 +69,7 @@ TEST_F(RuntimeFiles, EveryPictureLoadsAtItsRecordedSize) {
   std::vector<std::string> files;
   for (const auto& n : kPictures) files.push_back("gfx/" + n + ".png");
   files.push_back("share_img.png");
+  files.push_back("fx/glow.png");   // the ambient haze's speck
   for (const auto& f : files) {
     SDL_Surface* s = IMG_Load(res(f).c_str());
     ASSERT_NE(s, nullptr) << f << ": " << IMG_GetError();

@@ -190,6 +190,21 @@ TEST_F(AudioTest, MixerPlaysLoopsOnChannelsAndStopsThem) {
   EXPECT_FALSE(a->isPlaying(7));
 }
 
+// The game's sounds are MP3: the mixer must decode them, as music and as
+// whole sounds.
+TEST_F(AudioTest, MixerDecodesTheGamesMp3s) {
+  const fs::path res = QM_SOURCE_RES;
+  if (!fs::exists(res / "sfx/coin.mp3") || !fs::exists(res / "sfx/theme.mp3"))
+    GTEST_SKIP() << "the game's sounds are not built";
+  auto a = makeMixerAudio(res.string());
+  if (a->isSilent()) GTEST_SKIP() << "no audio device";
+  takeEvents();
+  EXPECT_NE(a->loadSound("sfx/coin.mp3"), 0);
+  EXPECT_NE(a->loadStream("sfx/windy.mp3"), 0);
+  EXPECT_NE(a->loadMusic("sfx/theme.mp3"), 0);
+  EXPECT_TRUE(takeEvents().console.empty());
+}
+
 TEST_F(AudioTest, MixerFallsBackToSilentWithoutADevice) {
   const char* old = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = old ? old : "";

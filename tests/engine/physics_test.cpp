@@ -171,6 +171,53 @@ TEST_F(PhysicsTest, BadShapesAreLoggedAndReplaced) {
   steps(2);   // and the world still steps
 }
 
+// Box2D aborts the program on NaN, infinite or negative inputs; none of
+// these may reach it.
+TEST_F(PhysicsTest, NumbersBox2DWouldRejectAreKeptOut) {
+  const double nan = std::nan(""), inf = INFINITY;
+  Rect* floor = rect(0, 100, 300, 20);
+  physics.addBody(floor, {BodyType::Static, {}, "floor"});
+  std::vector<ShapeDef> shapes = {ShapeDef::box(nan, 10), ShapeDef::box(10, inf),
+                                  ShapeDef::circle(nan), ShapeDef::circle(-3),
+                                  ShapeDef::box(10, 10, -1), ShapeDef::box(10, 10, nan, inf, -2),
+                                  ShapeDef::polygon({{0, 0}, {nan, 0}, {0, 10}}),
+                                  ShapeDef::polygon({{0, 0}, {1e39, 0}, {0, 10}})};
+  std::vector<Body*> bodies;
+  for (const ShapeDef& sh : shapes) {
+    BodyDef def{BodyType::Dynamic, {sh}, "odd"};
+    def.linearDamping = -1;
+    def.angularDamping = nan;
+    def.gravityScale = inf;
+    bodies.push_back(physics.addBody(rect(0, 50), def));
+  }
+  Rect* lost = rect(nan, inf);
+  Body* lb = physics.addBody(lost, {BodyType::Dynamic, {}, "lost"});
+  ASSERT_NE(lb, nullptr);
+  for (Body* b : bodies) {
+    b->setLinearVelocity(nan, inf);
+    b->setAngularVelocity(nan);
+    b->setGravityScale(nan);
+    b->applyForce(inf, 0);
+    b->applyLinearImpulse(0, nan);
+  }
+  physics.setGravity(nan, 9.8);
+  EXPECT_DOUBLE_EQ(physics.gravity().y, 9.8);
+  TouchJoint* j = physics.newTouchJoint(bodies[0]->object(), nan, nan);
+  ASSERT_NE(j, nullptr);
+  j->setTarget(inf, 0);
+  j->setMaxForce(nan);
+  j->setFrequency(-5);
+  j->setDampingRatio(nan);
+  steps(5);
+  bodies[1]->object()->x = nan;   // the game moves an object somewhere impossible
+  steps(5);
+  for (Body* b : bodies) {
+    EXPECT_TRUE(std::isfinite(b->raw()->GetPosition().x));
+    EXPECT_TRUE(std::isfinite(b->object()->y));
+  }
+  EXPECT_TRUE(std::isfinite(lost->x)) << "a dynamic body puts its object back in place";
+}
+
 // Collision events --------------------------------------------------------
 
 struct Seen {

@@ -24,10 +24,24 @@ JOBS = 4
 # Peak level of each kind, dBFS: effects loud and clear, ambiences a bed
 # under the music, the theme full.
 PEAK = {"effect": -1.0, "ambience": -6.0, "music": -1.0}
+# Loudness (RMS over the sounding part, dBFS) the synthesised sounds are
+# brought to, so that no effect jumps out above the others; the peak limit
+# above still wins.
+LOUDNESS = {"effect": -15.0, "ambience": -23.0}
+
+
+def balance(x, kind):
+    x = np.asarray(x, dtype=float)
+    loud = np.abs(x) > np.max(np.abs(x)) * 0.05
+    rms = np.sqrt(np.mean(x[loud] ** 2)) if loud.any() else 1.0
+    x = x * (10 ** (LOUDNESS[kind] / 20) / rms)
+    peak = np.max(np.abs(x))
+    limit = 10 ** (PEAK[kind] / 20)
+    return x * (limit / peak) if peak > limit else x
 
 
 def write_wav(path, x, rate=effects.RATE):
-    x = np.clip(x / (np.max(np.abs(x)) or 1.0), -1, 1)
+    x = np.clip(x, -1, 1)
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
@@ -39,10 +53,11 @@ def encode(wav, mp3, peak_db, stereo=False, loop_trim=None):
     """Normalises to `peak_db` and encodes; `loop_trim` = (start, length) in
     seconds cuts one seamless pass out of a longer render."""
     tmp = wav + ".norm.wav"
-    cmd = ["sox", wav, "-b", "16", tmp]
+    cmd = ["sox", "-D", wav, "-b", "16", tmp]
     if loop_trim:
         cmd += ["trim", f"{loop_trim[0]:.6f}", f"{loop_trim[1]:.6f}"]
-    cmd += ["gain", "-n", str(peak_db)]
+    if peak_db is not None:
+        cmd += ["gain", "-n", str(peak_db)]
     subprocess.run(cmd, check=True, stderr=subprocess.DEVNULL)
     br = ["-b", "128"] if stereo else ["-m", "m", "-b", "96"]
     subprocess.run(["lame", "--quiet", "--noreplaygain", "-q", "2", *br, "--resample", "44.1", tmp,
@@ -59,8 +74,8 @@ def render_midi(mid, wav):
 def build_synth(args):
     name, fn, kind, out_dir, tmp = args
     wav = os.path.join(tmp, name + ".wav")
-    write_wav(wav, fn())
-    encode(wav, os.path.join(out_dir, name + ".mp3"), PEAK[kind])
+    write_wav(wav, balance(fn(), kind))
+    encode(wav, os.path.join(out_dir, name + ".mp3"), None)
 
 
 def build_midi(args):
@@ -71,7 +86,7 @@ def build_midi(args):
     trim = None
     if name != "theme":   # drop the silence fluidsynth leaves after the last note
         cut = wav + ".cut.wav"
-        subprocess.run(["sox", wav, cut, "reverse", "silence", "1", "0.01", "0.05%", "reverse"], check=True)
+        subprocess.run(["sox", "-D", wav, cut, "reverse", "silence", "1", "0.01", "0.05%", "reverse"], check=True)
         os.replace(cut, wav)
     if name == "theme":
         # The tune is rendered twice in a row and the second pass is kept, so

@@ -59,6 +59,30 @@ TEST(Harness, TimePassesOnlyThroughSteps) {
   EXPECT_EQ(h.engine().stepCount(), 64u);
 }
 
+TEST(Harness, NoStepRunsAfterTheGameAskedToClose) {
+  app::Harness h(bare());
+  h.engine().input().addKeyListener([&](const qm::KeyEvent& k) {
+    if (k.keyName == "back" && k.phase == qm::KeyPhase::Up) h.engine().platform().requestClose();
+    return true;
+  });
+  h.frames(2);
+  h.key("back", qm::KeyPhase::Up);
+  EXPECT_FALSE(h.closeRequested());
+  h.wait(1000);
+  EXPECT_TRUE(h.closeRequested());
+  EXPECT_EQ(h.engine().stepCount(), 3u);   // the step that delivered the key was the last
+  h.frames(5);
+  EXPECT_EQ(h.engine().stepCount(), 3u);
+
+  std::ostringstream out, err;
+  app::ScriptRunner r(h, out, err);
+  app::Command c;
+  std::string e;
+  ASSERT_TRUE(app::parseCommand("frames 1", 1, c, e));
+  EXPECT_TRUE(r.run(c));
+  EXPECT_TRUE(r.finished()) << "the script ends with the application";
+}
+
 TEST(Harness, OwnsAFreshDataDirOnlyWhenNoneGiven) {
   std::string tmp;
   {
