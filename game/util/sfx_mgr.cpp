@@ -124,6 +124,8 @@ void stop_bg_music() {
 
 int bg_sfx_channel() { return theme().owner == &audio() ? theme().channel : kNoChannel; }
 
+int theme_sfx() { return theme().owner == &audio() ? theme().stream : 0; }
+
 void reset() { theme() = Theme{}; }
 
 }  // namespace sfx
