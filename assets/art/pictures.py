@@ -55,6 +55,30 @@ def hills(p, y, amp, color, seed, n=4, sw=3):
     p.path(d, color, sw)
 
 
+def mountains(p, base, height, color, seed, n=5, snow=None, light=0.22, dark=-0.3, sw=2.5):
+    """A range of peaks standing on y = base: each peak lit on its left
+    flank and shaded on its right, with an optional snow or rock cap."""
+    r = random.Random(seed)
+    xs = sorted(r.uniform(-40, p.w + 40) for _ in range(n))
+    for x in xs:
+        hw = r.uniform(0.7, 1.2) * p.w / n * 1.6
+        ht = height * r.uniform(0.6, 1.0)
+        top = (x + r.uniform(-0.1, 0.1) * hw, base - ht)
+        left, right = (x - hw, base + 4), (x + hw, base + 4)
+        mid = (x + hw * 0.12, base + 4)
+        p.poly([left, top, right], color, sw)
+        p.poly([left, top, (top[0] - hw * 0.05, top[1] + ht * 0.5), mid], shade(color, light))
+        p.poly([top, right, (x + hw * 0.45, base + 4), (top[0] + hw * 0.08, top[1] + ht * 0.45)],
+               shade(color, dark), extra='opacity="0.6"')
+        if snow:
+            cap = 0.28
+            pts = [(top[0] - hw * cap, top[1] + ht * cap), top, (top[0] + hw * cap, top[1] + ht * cap)]
+            jag = [(top[0] + hw * cap * f, top[1] + ht * cap * (0.75 + 0.25 * ((i % 2) * 2 - 1) * 0.5))
+                   for i, f in enumerate((0.6, 0.2, -0.2, -0.6))]
+            p.poly(pts + jag, snow, sw * 0.7)
+        p.poly([left, top, right], "none", sw)
+
+
 def cloud(p, x, y, s, color="#ffffff", alpha=0.8):
     g = p.lin([(0, shade(color, 0.3)), (1, shade(color, -0.25))])
     p.open(extra=f'opacity="{alpha}"')
@@ -156,12 +180,15 @@ def castle_bg(p):
         p.poly([(x - s * 0.5, y), (x, y - s * 1.8), (x + s * 0.5, y)], "#16202a", 2)
 
 
-def _bridge_world(p, sky_stops, far, mid, near, cliff_col, seed, extra=None, chasm="#0c0810"):
+def _bridge_world(p, sky_stops, far, mid, near, cliff_col, seed, extra=None, chasm="#0c0810", snow=None):
     sky(p, sky_stops)
     if extra:
         extra(p, "sky")
-    ridge(p, p.h * 0.42, 40, far, seed, step=60, sw=2)
-    ridge(p, p.h * 0.52, 30, mid, seed + 1, step=45, sw=2.5)
+    if far:
+        mountains(p, p.h * 0.5, p.h * 0.17, far, seed, 5, snow=snow, sw=2)
+        p.rect(0, p.h * 0.3, p.w, p.h * 0.25, p.lin([(0, sky_stops[-1][1], 0), (1, sky_stops[-1][1], 0.45)]))
+        mountains(p, p.h * 0.58, p.h * 0.11, mid, seed + 1, 6, sw=2.5)
+        p.rect(-5, p.h * 0.575, p.w + 10, p.h * 0.06, p.lin([(0, shade(mid, -0.1)), (1, shade(near, -0.1))]), sw=2.5)
     if extra:
         extra(p, "mid")
     # the chasm under the walkway
@@ -184,7 +211,7 @@ def bridge_bg_1(p):
             for i in range(6):
                 streak(p, (i * 131) % 480 - 40, 560 + i * 40, 220, "#d8b8f0", 0.25, 3)
     _bridge_world(p, [(0, "#241447"), (0.45, "#6a3a8a"), (0.75, "#c87aa8")],
-                  "#5a3a7e", "#3e2862", "#2a1a44", "#5a4a6a", 11, extra)
+                  "#5a3a7e", "#3e2862", "#2a1a44", "#5a4a6a", 11, extra, snow="#e8d8f4")
 
 
 def bridge_bg_2(p):
@@ -245,12 +272,29 @@ def chalk_walk(p):
             for i in range(5):   # gulls
                 x, y = 60 + i * 80, 220 + (i % 2) * 40
                 p.path(f"M{x - 10},{y} q5,-6 10,0 q5,-6 10,0", "none", 2.2, stroke="#5a6a7a")
+        if layer == "mid":
+            p.rect(0, p.h * 0.44, p.w, p.h * 0.2, p.lin([(0, "#7ab8dc"), (1, "#3a82b4")]))
+            for i in range(10):
+                streak(p, (i * 97) % 480, p.h * 0.46 + i * 9, 50, "#ffffff", 0.5, 2)
+            r = random.Random(62)
+            for side, x0, w0, top in ((-1, 0, 0.42, 0.4), (1, 1, 0.46, 0.43), (-1, 0, 0.3, 0.5), (1, 1, 0.32, 0.53)):
+                xa = p.w * x0
+                xb = xa - side * p.w * w0
+                y = p.h * top
+                face = p.lin([(0, "#ffffff"), (1, "#c8d0d8")], x2=1, y2=0)
+                p.poly([(xa, y - 8), (xb + side * 20, y), (xb, y + 30), (xb + side * 10, p.h * 0.64), (xa, p.h * 0.64)],
+                       face, 2.5)
+                for j in range(5):
+                    gx = xb + side * (14 + j * (abs(xa - xb) - 20) / 5)
+                    p.line(gx, y + 12, gx + r.uniform(-4, 4), p.h * 0.62, "#b8c2cc", 2)
+                p.path(f"M{xa},{y - 10} L{xb + side * 18},{y - 2} Q{xb + side * 8},{y + 2} {xb},{y + 8}",
+                       "none", 9, stroke="#6ab04a")
         if layer == "near":
             p.rect(0, p.h * 0.9, p.w, p.h * 0.1, p.lin([(0, "#5aa8d0"), (1, "#1a5a8a")]))
             for i in range(8):
                 streak(p, (i * 73) % 480, p.h * 0.92 + (i % 3) * 16, 60, "#ffffff", 0.6, 2)
     _bridge_world(p, [(0, "#9ac8e8"), (0.55, "#d8ecf6"), (0.8, "#fbfdff")],
-                  "#e8eef2", "#d2dae0", "#a8b4bc", "#eef2f4", 61, extra, chasm="#3a6a8a")
+                  None, "#e8eef2", "#a8b4bc", "#eef2f4", 61, extra, chasm="#3a6a8a")
 
 
 def final_bg(p):
@@ -820,8 +864,8 @@ def congrats(p):
     p.close()
     for x, y, s in ((W * 0.2, H * 0.24, 14), (W * 0.8, H * 0.3, 10), (W * 0.24, H * 0.62, 9), (W * 0.78, H * 0.6, 13)):
         sparkle(p, x, y, s)
-    p.add(f'<text x="{W / 2}" y="{H * 0.82}" font-family="{FONT}" font-size="40" text-anchor="middle" '
-          f'fill="#f2c230" stroke="{OUT}" stroke-width="5" paint-order="stroke">Victory!</text>')
+    p.add(f'<text x="{W / 2}" y="{H * 0.82}" font-family="{FONT}" font-size="44" text-anchor="middle" '
+          f'fill="#f2c230" stroke="{OUT}" stroke-width="5" paint-order="stroke">Huzzah!</text>')
     p.add(f'<text x="{W / 2}" y="{H * 0.92}" font-family="{FONT}" font-size="18" text-anchor="middle" '
           f'fill="#6a3a1a">Brevenhal is free</text>')
 
