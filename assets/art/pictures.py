@@ -384,15 +384,25 @@ def cave_bg(p):
     W, H = p.w, p.h
     p.rect(0, 0, W, H, p.lin([(0, "#1a1210"), (0.45, "#3a2a22"), (1, "#2a1e18")]))
     r = random.Random(101)
-    # back wall of rough stones
-    for row in range(10):
-        y = row * 44 - 10
-        x = -(row % 2) * 30
-        while x < W:
-            wdt = r.uniform(50, 80)
-            col = shade("#5a4a40", r.uniform(-0.35, 0.05))
-            p.rect(x + 2, y + 2, wdt - 4, 40, col, rx=10, sw=2.5)
-            x += wdt
+    # the cave's back wall: rough boulders of rock, lit from the torches
+    for row in range(9):
+        y = row * 46 - 6
+        x = -(row % 2) * 34 - 10
+        while x < W + 20:
+            wdt = r.uniform(52, 86)
+            hgt = r.uniform(40, 54)
+            col = shade("#6a584a", r.uniform(-0.45, 0.0) - row * 0.02)
+            cx, cy = x + wdt / 2, y + hgt / 2
+            pts = []
+            for j in range(9):
+                a = TAU * j / 9 + r.uniform(-0.15, 0.15)
+                rr = r.uniform(0.8, 1.0)
+                pts.append((cx + math.cos(a) * wdt / 2 * rr, cy + math.sin(a) * hgt / 2 * rr))
+            g = p.lin([(0, shade(col, 0.2)), (1, shade(col, -0.35))])
+            p.poly(pts, g, 2.5)
+            p.path(f"M{cx - wdt * 0.25},{cy - hgt * 0.22} q{wdt * 0.2},{-hgt * 0.12} {wdt * 0.4},0", "none", 2,
+                   stroke=shade(col, 0.35), extra='opacity="0.6"')
+            x += wdt * 0.92
     # floor: the lower part where the hero walks, lit warm
     floor = p.lin([(0, "#8a6a4a"), (0.5, "#6a4e38"), (1, "#3a2a1e")])
     p.path(f"M0,{H * 0.5} Q{W * 0.25},{H * 0.47} {W * 0.5},{H * 0.46} Q{W * 0.8},{H * 0.45} {W},{H * 0.48} "
@@ -418,8 +428,11 @@ def cave_bg(p):
     for cx, cy, rad in ((0.49, 0.4, 30), (1.0, 0.92, 35), (0.86, 0.38, 35)):
         g = p.rad([(0, "#a8988a"), (0.6, "#6a5a4e"), (1, "#3a2e26")], cx=0.35, cy=0.3, r=0.8)
         p.ellipse(cx * W, cy * H, rad * sx * 1.1, rad * sy * 1.0, g, 3)
-        p.path(f"M{cx * W - rad * sx * 0.5},{cy * H - rad * sy * 0.2} q{rad * sx * 0.3},{rad * sy * 0.2} "
-               f"{rad * sx * 0.6},0", "none", 2, stroke="#2a201a")
+        bx, by, rx_, ry_ = cx * W, cy * H, rad * sx, rad * sy
+        p.path(f"M{bx + rx_ * 0.15},{by - ry_ * 0.95} l{-rx_ * 0.12},{ry_ * 0.3} l{rx_ * 0.14},{ry_ * 0.18} "
+               f"l{-rx_ * 0.1},{ry_ * 0.3}", "none", 2.2, stroke="#2a201a")
+        p.ellipse(bx - rx_ * 0.4, by - ry_ * 0.45, rx_ * 0.25, ry_ * 0.14, "#ffffff", extra='opacity="0.25"')
+        p.ellipse(bx, by + ry_ * 0.95, rx_ * 1.1, ry_ * 0.18, "#000000", extra='opacity="0.3"')
     for x, y in ((W * 0.2, H * 0.3), (W * 0.62, H * 0.27), (W * 0.95, H * 0.24)):
         torch(p, x, y, 1.3)
 
