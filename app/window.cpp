@@ -7,23 +7,17 @@
 // focus the engine is suspended (clock frozen, audio paused), as a phone
 // does for an app in the background.
 //
-// Input: the left mouse button is finger 0; SDL's mouse events synthesised
-// from touches and touches synthesised from the mouse are dropped so each
-// press arrives once. Touch fingers come in normalised coordinates, are
-// turned into output pixels and then into content units. Escape (and the
-// Android back button) is the back key.
+// Input events are mapped by InputMapper (app/input_map.h).
 #include "app/window.h"
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "app/input_map.h"
 #include "app/recorder.h"
 #include "engine/engine.h"
 #include "game/config.h"
@@ -39,148 +33,47 @@ struct WindowGame {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<qm::Engine> engine;
+  std::unique_ptr<InputMapper> input;
   Recorder recorder;
-  bool mouseDown = false;
-  std::map<SDL_FingerID, int> fingers;   // SDL finger -> game touch id
   bool minimised = false, focused = true;
 
   ~WindowGame() {
+    input.reset();
     engine.reset();   // before the renderer it draws with
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
   }
 
-  int freeTouchId() const {
-    for (int id = 0;; ++id) {
-      if (id == 0 && mouseDown) continue;
-      bool used = false;
-      for (const auto& [f, t] : fingers) used = used || t == id;
-      if (!used) return id;
-    }
-  }
-
-  void queueTouch(qm::TouchPhase p, double px, double py, int id) {
-    const qm::ContentArea& c = engine->content();
-    const double x = c.toContentX(px), y = c.toContentY(py);
-    engine->input().queueTouch(p, x, y, id);
-    recorder.touch(engine->stepCount(), p, x, y, id);
-  }
-
-  void queueKey(const std::string& name, qm::KeyPhase p) {
-    engine->input().queueKey(name, p);
-    recorder.key(engine->stepCount(), Recorder::scriptKeyName(name), p);
-  }
-
-  // Window coordinates (mouse) -> output pixels (HiDPI aware).
-  void windowToPixels(int wx, int wy, double& px, double& py) const {
-    int ww = 1, wh = 1, dw = 1, dh = 1;
+  void updateWindowSize() {
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &dw, &dh);
-    px = (wx + 0.5) * dw / std::max(ww, 1);
-    py = (wy + 0.5) * dh / std::max(wh, 1);
-  }
-
-  void updateSuspended() {
-    const bool s = minimised || !focused;
-    engine->setSuspended(s);   // freezes the clock and pauses the audio
-  }
-
-  static std::string keyName(const SDL_Keysym& k) {
-    switch (k.sym) {
-      case SDLK_ESCAPE:
-      case SDLK_AC_BACK:
-        return "back";
-      case SDLK_VOLUMEUP:
-        return "volumeUp";
-      case SDLK_VOLUMEDOWN:
-        return "volumeDown";
-      default:
-        break;
-    }
-    std::string n = SDL_GetKeyName(k.sym);
-    for (char& ch : n) ch = ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return n;
+    input->setWindowSize(ww, wh);
   }
 
   // Returns false when the window is closed.
   bool handle(const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT:
-        return false;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            int dw = 0, dh = 0;
-            SDL_GetRendererOutputSize(renderer, &dw, &dh);
-            if (dw > 0 && dh > 0) engine->resizeOutput(dw, dh);
-            break;
-          }
-          case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-          case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
-          default: break;
-        }
-        updateSuspended();
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (!mouseDown) {
-          double px, py;
-          windowToPixels(e.button.x, e.button.y, px, py);
-          mouseDown = true;
-          queueTouch(qm::TouchPhase::Began, px, py, 0);
-        }
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-        {
-          double px, py;
-          windowToPixels(e.motion.x, e.motion.y, px, py);
-          queueTouch(qm::TouchPhase::Moved, px, py, 0);
-        }
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (mouseDown) {
-          double px, py;
-          windowToPixels(e.button.x, e.button.y, px, py);
-          mouseDown = false;
-          queueTouch(qm::TouchPhase::Ended, px, py, 0);
-        }
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-        const qm::ContentArea& c = engine->content();
-        const double px = e.tfinger.x * c.pixelW, py = e.tfinger.y * c.pixelH;
-        auto it = fingers.find(e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN) {
-          if (it != fingers.end()) break;
-          const int id = freeTouchId();
-          fingers[e.tfinger.fingerId] = id;
-          queueTouch(qm::TouchPhase::Began, px, py, id);
-        } else if (it != fingers.end()) {
-          if (e.type == SDL_FINGERMOTION) {
-            queueTouch(qm::TouchPhase::Moved, px, py, it->second);
-          } else {
-            queueTouch(qm::TouchPhase::Ended, px, py, it->second);
-            fingers.erase(it);
-          }
-        }
+    if (e.type == SDL_QUIT) return false;
+    if (e.type != SDL_WINDOWEVENT) {
+      input->handle(e);
+      return true;
+    }
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        int dw = 0, dh = 0;
+        SDL_GetRendererOutputSize(renderer, &dw, &dh);
+        if (dw > 0 && dh > 0) engine->resizeOutput(dw, dh);   // letterbox anew
+        updateWindowSize();
         break;
       }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (e.key.repeat) break;
-        queueKey(keyName(e.key.keysym), e.type == SDL_KEYDOWN ? qm::KeyPhase::Down : qm::KeyPhase::Up);
-        break;
-      default:
-        break;
+      case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+      default: break;
     }
+    engine->setSuspended(minimised || !focused);   // freezes the clock, pauses the audio
     return true;
   }
 };
@@ -245,6 +138,8 @@ int runWindow(const AppOptions& o, const char* argv0) {
     try {
       g.engine = std::make_unique<qm::Engine>(cfg);
       g.engine->attachRenderer(g.renderer);
+      g.input = std::make_unique<InputMapper>(*g.engine, &g.recorder);
+      g.updateWindowSize();
       if (!o.record.empty() &&
           !g.recorder.open(o.record, dw, dh, g.engine->osTime(), o.run.seed)) {
         std::fprintf(stderr, "quillmarch: cannot write the recording %s\n", o.record.c_str());

@@ -120,8 +120,17 @@ Sprite::Sprite(std::shared_ptr<ImageSheet> sheet, std::vector<Sequence> sequence
     for (int i = 1; i <= std::max(1, sheet_->frameCount()); ++i) all.frames.push_back(i);
     seqs_.push_back(all);
   }
-  for (Sequence& s : seqs_)
+  for (Sequence& s : seqs_) {
     if (s.frames.empty()) s.frames.push_back(1);
+    const int n = sheet_->frameCount();
+    for (int f : s.frames) {
+      if (n > 0 && (f < 1 || f > n)) {
+        log("sprite", "sequence \"" + s.name + "\" shows frame " + std::to_string(f) + " of a " +
+                          std::to_string(n) + "-frame sheet");
+        break;
+      }
+    }
+  }
 }
 
 double Sprite::entryMs() const {

@@ -133,6 +133,16 @@ TEST_F(AudioTest, SilentChannelsFillLikeAMixer) {
   EXPECT_EQ(a->records().back().what, What::StopAll);
 }
 
+TEST_F(AudioTest, SilentRecordStaysBoundedKeepingTheNewest) {
+  auto a = makeSilentAudio(dir.string());
+  SoundId coin = a->loadSound("sfx/coin.wav");
+  for (int i = 0; i < 100000; ++i) a->play(coin);
+  a->stop(3);
+  EXPECT_LE(a->records().size(), 10000u);
+  EXPECT_EQ(a->records().back().what, What::Stop);
+  EXPECT_EQ(a->records()[a->records().size() - 2].what, What::Play);
+}
+
 TEST_F(AudioTest, SilentMusicUsesItsOwnChannel) {
   auto a = makeSilentAudio(dir.string());
   SoundId theme = a->loadMusic("sfx/theme.wav");
@@ -188,6 +198,21 @@ TEST_F(AudioTest, MixerPlaysLoopsOnChannelsAndStopsThem) {
   a->stopAll();
   EXPECT_FALSE(a->isPlaying(Audio::kMusicChannel));
   EXPECT_FALSE(a->isPlaying(7));
+}
+
+// The game's sounds are MP3: the mixer must decode them, as music and as
+// whole sounds.
+TEST_F(AudioTest, MixerDecodesTheGamesMp3s) {
+  const fs::path res = QM_SOURCE_RES;
+  if (!fs::exists(res / "sfx/coin.mp3") || !fs::exists(res / "sfx/theme.mp3"))
+    GTEST_SKIP() << "the game's sounds are not built";
+  auto a = makeMixerAudio(res.string());
+  if (a->isSilent()) GTEST_SKIP() << "no audio device";
+  takeEvents();
+  EXPECT_NE(a->loadSound("sfx/coin.mp3"), 0);
+  EXPECT_NE(a->loadStream("sfx/windy.mp3"), 0);
+  EXPECT_NE(a->loadMusic("sfx/theme.mp3"), 0);
+  EXPECT_TRUE(takeEvents().console.empty());
 }
 
 TEST_F(AudioTest, MixerFallsBackToSilentWithoutADevice) {

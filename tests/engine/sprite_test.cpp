@@ -125,6 +125,14 @@ TEST(ImageSheet, LayoutsThatDisagreeWithTheImageAreLoggedButUsable) {
   EXPECT_EQ(sp.frame(), 1);
   auto lines = takeEvents().console;
   EXPECT_GE(lines.size(), 2u);
+  // A sequence naming frames the sheet lacks is reported and clamped.
+  auto three = gridSheet(10, 10, 3);
+  takeEvents();
+  Sprite wrong(three, {seq({1, 7}, 200, LoopDirection::Forward, 0)});
+  EXPECT_EQ(takeEvents().console.size(), 1u);
+  wrong.setFrame(2);
+  EXPECT_EQ(wrong.sheetFrame(), 7);
+  EXPECT_DOUBLE_EQ(wrong.currentFrame().u, 20) << "drawn as the last frame";
   setConsoleEcho(true);
 }
 
