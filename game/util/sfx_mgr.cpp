@@ -102,7 +102,7 @@ namespace sfx {
 void load() {
   Theme& t = theme();
   t.owner = &audio();
-  t.stream = audio().loadStream("sfx/theme.mp3");
+  t.stream = audio().loadMusic("sfx/theme.mp3");   // streamed as the one music track
   t.channel = kNoChannel;
 }
 
@@ -123,6 +123,8 @@ void stop_bg_music() {
 }
 
 int bg_sfx_channel() { return theme().owner == &audio() ? theme().channel : kNoChannel; }
+
+int theme_sfx() { return theme().owner == &audio() ? theme().stream : 0; }
 
 void reset() { theme() = Theme{}; }
 

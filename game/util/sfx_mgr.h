@@ -6,6 +6,7 @@ void load();             // load "sfx/theme.mp3" (start-up)
 void play_bg_music();
 void stop_bg_music();
 int bg_sfx_channel();    // channel the theme was last started on; -1 before the first start
+int theme_sfx();         // the theme's stream (a qm::SoundId); 0 before load() or if it failed
 void reset();            // forget the theme and its channel (start-up, tests)
 }  // namespace sfx
 

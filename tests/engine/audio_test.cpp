@@ -133,6 +133,16 @@ TEST_F(AudioTest, SilentChannelsFillLikeAMixer) {
   EXPECT_EQ(a->records().back().what, What::StopAll);
 }
 
+TEST_F(AudioTest, SilentRecordStaysBoundedKeepingTheNewest) {
+  auto a = makeSilentAudio(dir.string());
+  SoundId coin = a->loadSound("sfx/coin.wav");
+  for (int i = 0; i < 100000; ++i) a->play(coin);
+  a->stop(3);
+  EXPECT_LE(a->records().size(), 10000u);
+  EXPECT_EQ(a->records().back().what, What::Stop);
+  EXPECT_EQ(a->records()[a->records().size() - 2].what, What::Play);
+}
+
 TEST_F(AudioTest, SilentMusicUsesItsOwnChannel) {
   auto a = makeSilentAudio(dir.string());
   SoundId theme = a->loadMusic("sfx/theme.wav");

@@ -115,8 +115,11 @@ TEST_F(StartupTest, MemoryReportIsFourLines) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(System Memory Used: \d+\.\d{3} Mb)"))) << lines[1];
   EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(Texture Memory Used: \d+\.\d{3} Mb)"))) << lines[2];
-  // The heap figure is the program's real heap: above zero.
-  EXPECT_NE(lines[1], "System Memory Used: 0.000 Mb");
+  // The figures are the engine's: heap in kilobytes / 1000, textures in bytes / 1e6.
+  const double heap = std::stod(lines[1].substr(std::string("System Memory Used: ").size()));
+  EXPECT_NEAR(heap, static_cast<double>(qm::Engine::heapBytes()) / 1024.0 / 1000.0, 0.5);
+  const double tex = std::stod(lines[2].substr(std::string("Texture Memory Used: ").size()));
+  EXPECT_NEAR(tex, static_cast<double>(eng().textureBytes()) / 1e6, 0.0005);
 }
 
 }  // namespace
