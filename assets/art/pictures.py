@@ -55,6 +55,30 @@ def hills(p, y, amp, color, seed, n=4, sw=3):
     p.path(d, color, sw)
 
 
+def mountains(p, base, height, color, seed, n=5, snow=None, light=0.22, dark=-0.3, sw=2.5):
+    """A range of peaks standing on y = base: each peak lit on its left
+    flank and shaded on its right, with an optional snow or rock cap."""
+    r = random.Random(seed)
+    xs = sorted(r.uniform(-40, p.w + 40) for _ in range(n))
+    for x in xs:
+        hw = r.uniform(0.7, 1.2) * p.w / n * 1.6
+        ht = height * r.uniform(0.6, 1.0)
+        top = (x + r.uniform(-0.1, 0.1) * hw, base - ht)
+        left, right = (x - hw, base + 4), (x + hw, base + 4)
+        mid = (x + hw * 0.12, base + 4)
+        p.poly([left, top, right], color, sw)
+        p.poly([left, top, (top[0] - hw * 0.05, top[1] + ht * 0.5), mid], shade(color, light))
+        p.poly([top, right, (x + hw * 0.45, base + 4), (top[0] + hw * 0.08, top[1] + ht * 0.45)],
+               shade(color, dark), extra='opacity="0.6"')
+        if snow:
+            cap = 0.28
+            pts = [(top[0] - hw * cap, top[1] + ht * cap), top, (top[0] + hw * cap, top[1] + ht * cap)]
+            jag = [(top[0] + hw * cap * f, top[1] + ht * cap * (0.75 + 0.25 * ((i % 2) * 2 - 1) * 0.5))
+                   for i, f in enumerate((0.6, 0.2, -0.2, -0.6))]
+            p.poly(pts + jag, snow, sw * 0.7)
+        p.poly([left, top, right], "none", sw)
+
+
 def cloud(p, x, y, s, color="#ffffff", alpha=0.8):
     g = p.lin([(0, shade(color, 0.3)), (1, shade(color, -0.25))])
     p.open(extra=f'opacity="{alpha}"')
@@ -156,12 +180,15 @@ def castle_bg(p):
         p.poly([(x - s * 0.5, y), (x, y - s * 1.8), (x + s * 0.5, y)], "#16202a", 2)
 
 
-def _bridge_world(p, sky_stops, far, mid, near, cliff_col, seed, extra=None, chasm="#0c0810"):
+def _bridge_world(p, sky_stops, far, mid, near, cliff_col, seed, extra=None, chasm="#0c0810", snow=None):
     sky(p, sky_stops)
     if extra:
         extra(p, "sky")
-    ridge(p, p.h * 0.42, 40, far, seed, step=60, sw=2)
-    ridge(p, p.h * 0.52, 30, mid, seed + 1, step=45, sw=2.5)
+    if far:
+        mountains(p, p.h * 0.5, p.h * 0.17, far, seed, 5, snow=snow, sw=2)
+        p.rect(0, p.h * 0.3, p.w, p.h * 0.25, p.lin([(0, sky_stops[-1][1], 0), (1, sky_stops[-1][1], 0.45)]))
+        mountains(p, p.h * 0.58, p.h * 0.11, mid, seed + 1, 6, sw=2.5)
+        p.rect(-5, p.h * 0.575, p.w + 10, p.h * 0.06, p.lin([(0, shade(mid, -0.1)), (1, shade(near, -0.1))]), sw=2.5)
     if extra:
         extra(p, "mid")
     # the chasm under the walkway
@@ -184,7 +211,7 @@ def bridge_bg_1(p):
             for i in range(6):
                 streak(p, (i * 131) % 480 - 40, 560 + i * 40, 220, "#d8b8f0", 0.25, 3)
     _bridge_world(p, [(0, "#241447"), (0.45, "#6a3a8a"), (0.75, "#c87aa8")],
-                  "#5a3a7e", "#3e2862", "#2a1a44", "#5a4a6a", 11, extra)
+                  "#5a3a7e", "#3e2862", "#2a1a44", "#5a4a6a", 11, extra, snow="#e8d8f4")
 
 
 def bridge_bg_2(p):
@@ -245,12 +272,29 @@ def chalk_walk(p):
             for i in range(5):   # gulls
                 x, y = 60 + i * 80, 220 + (i % 2) * 40
                 p.path(f"M{x - 10},{y} q5,-6 10,0 q5,-6 10,0", "none", 2.2, stroke="#5a6a7a")
+        if layer == "mid":
+            p.rect(0, p.h * 0.44, p.w, p.h * 0.2, p.lin([(0, "#7ab8dc"), (1, "#3a82b4")]))
+            for i in range(10):
+                streak(p, (i * 97) % 480, p.h * 0.46 + i * 9, 50, "#ffffff", 0.5, 2)
+            r = random.Random(62)
+            for side, x0, w0, top in ((-1, 0, 0.42, 0.4), (1, 1, 0.46, 0.43), (-1, 0, 0.3, 0.5), (1, 1, 0.32, 0.53)):
+                xa = p.w * x0
+                xb = xa - side * p.w * w0
+                y = p.h * top
+                face = p.lin([(0, "#ffffff"), (1, "#c8d0d8")], x2=1, y2=0)
+                p.poly([(xa, y - 8), (xb + side * 20, y), (xb, y + 30), (xb + side * 10, p.h * 0.64), (xa, p.h * 0.64)],
+                       face, 2.5)
+                for j in range(5):
+                    gx = xb + side * (14 + j * (abs(xa - xb) - 20) / 5)
+                    p.line(gx, y + 12, gx + r.uniform(-4, 4), p.h * 0.62, "#b8c2cc", 2)
+                p.path(f"M{xa},{y - 10} L{xb + side * 18},{y - 2} Q{xb + side * 8},{y + 2} {xb},{y + 8}",
+                       "none", 9, stroke="#6ab04a")
         if layer == "near":
             p.rect(0, p.h * 0.9, p.w, p.h * 0.1, p.lin([(0, "#5aa8d0"), (1, "#1a5a8a")]))
             for i in range(8):
                 streak(p, (i * 73) % 480, p.h * 0.92 + (i % 3) * 16, 60, "#ffffff", 0.6, 2)
     _bridge_world(p, [(0, "#9ac8e8"), (0.55, "#d8ecf6"), (0.8, "#fbfdff")],
-                  "#e8eef2", "#d2dae0", "#a8b4bc", "#eef2f4", 61, extra, chasm="#3a6a8a")
+                  None, "#e8eef2", "#a8b4bc", "#eef2f4", 61, extra, chasm="#3a6a8a")
 
 
 def final_bg(p):
@@ -340,15 +384,25 @@ def cave_bg(p):
     W, H = p.w, p.h
     p.rect(0, 0, W, H, p.lin([(0, "#1a1210"), (0.45, "#3a2a22"), (1, "#2a1e18")]))
     r = random.Random(101)
-    # back wall of rough stones
-    for row in range(10):
-        y = row * 44 - 10
-        x = -(row % 2) * 30
-        while x < W:
-            wdt = r.uniform(50, 80)
-            col = shade("#5a4a40", r.uniform(-0.35, 0.05))
-            p.rect(x + 2, y + 2, wdt - 4, 40, col, rx=10, sw=2.5)
-            x += wdt
+    # the cave's back wall: rough boulders of rock, lit from the torches
+    for row in range(9):
+        y = row * 46 - 6
+        x = -(row % 2) * 34 - 10
+        while x < W + 20:
+            wdt = r.uniform(52, 86)
+            hgt = r.uniform(40, 54)
+            col = shade("#6a584a", r.uniform(-0.45, 0.0) - row * 0.02)
+            cx, cy = x + wdt / 2, y + hgt / 2
+            pts = []
+            for j in range(9):
+                a = TAU * j / 9 + r.uniform(-0.15, 0.15)
+                rr = r.uniform(0.8, 1.0)
+                pts.append((cx + math.cos(a) * wdt / 2 * rr, cy + math.sin(a) * hgt / 2 * rr))
+            g = p.lin([(0, shade(col, 0.2)), (1, shade(col, -0.35))])
+            p.poly(pts, g, 2.5)
+            p.path(f"M{cx - wdt * 0.25},{cy - hgt * 0.22} q{wdt * 0.2},{-hgt * 0.12} {wdt * 0.4},0", "none", 2,
+                   stroke=shade(col, 0.35), extra='opacity="0.6"')
+            x += wdt * 0.92
     # floor: the lower part where the hero walks, lit warm
     floor = p.lin([(0, "#8a6a4a"), (0.5, "#6a4e38"), (1, "#3a2a1e")])
     p.path(f"M0,{H * 0.5} Q{W * 0.25},{H * 0.47} {W * 0.5},{H * 0.46} Q{W * 0.8},{H * 0.45} {W},{H * 0.48} "
@@ -374,8 +428,11 @@ def cave_bg(p):
     for cx, cy, rad in ((0.49, 0.4, 30), (1.0, 0.92, 35), (0.86, 0.38, 35)):
         g = p.rad([(0, "#a8988a"), (0.6, "#6a5a4e"), (1, "#3a2e26")], cx=0.35, cy=0.3, r=0.8)
         p.ellipse(cx * W, cy * H, rad * sx * 1.1, rad * sy * 1.0, g, 3)
-        p.path(f"M{cx * W - rad * sx * 0.5},{cy * H - rad * sy * 0.2} q{rad * sx * 0.3},{rad * sy * 0.2} "
-               f"{rad * sx * 0.6},0", "none", 2, stroke="#2a201a")
+        bx, by, rx_, ry_ = cx * W, cy * H, rad * sx, rad * sy
+        p.path(f"M{bx + rx_ * 0.15},{by - ry_ * 0.95} l{-rx_ * 0.12},{ry_ * 0.3} l{rx_ * 0.14},{ry_ * 0.18} "
+               f"l{-rx_ * 0.1},{ry_ * 0.3}", "none", 2.2, stroke="#2a201a")
+        p.ellipse(bx - rx_ * 0.4, by - ry_ * 0.45, rx_ * 0.25, ry_ * 0.14, "#ffffff", extra='opacity="0.25"')
+        p.ellipse(bx, by + ry_ * 0.95, rx_ * 1.1, ry_ * 0.18, "#000000", extra='opacity="0.3"')
     for x, y in ((W * 0.2, H * 0.3), (W * 0.62, H * 0.27), (W * 0.95, H * 0.24)):
         torch(p, x, y, 1.3)
 
@@ -820,8 +877,8 @@ def congrats(p):
     p.close()
     for x, y, s in ((W * 0.2, H * 0.24, 14), (W * 0.8, H * 0.3, 10), (W * 0.24, H * 0.62, 9), (W * 0.78, H * 0.6, 13)):
         sparkle(p, x, y, s)
-    p.add(f'<text x="{W / 2}" y="{H * 0.82}" font-family="{FONT}" font-size="40" text-anchor="middle" '
-          f'fill="#f2c230" stroke="{OUT}" stroke-width="5" paint-order="stroke">Victory!</text>')
+    p.add(f'<text x="{W / 2}" y="{H * 0.82}" font-family="{FONT}" font-size="44" text-anchor="middle" '
+          f'fill="#f2c230" stroke="{OUT}" stroke-width="5" paint-order="stroke">Huzzah!</text>')
     p.add(f'<text x="{W / 2}" y="{H * 0.92}" font-family="{FONT}" font-size="18" text-anchor="middle" '
           f'fill="#6a3a1a">Brevenhal is free</text>')
 
