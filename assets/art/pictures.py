@@ -958,7 +958,11 @@ def glow(p):
     p.circle(p.w / 2, p.h / 2, p.w / 2, g)
 
 
-# file -> (pixel w, pixel h, display w, display h, draw)
+# file -> (pixel w, pixel h, w, h at scale 1 in content units, draw). The
+# pictures the play screens draw at scales of their own (HUD icons and
+# backers, menu button, flag, trap door, skull, score backer, death popup,
+# pit creatures) are 1:1, so those scales give their on-screen size; the
+# menus' pictures are drawn at twice their content size for sharpness.
 PICTURES = {
     "fx/glow.png": (128, 128, 100, 100, glow),
     "gfx/castle_bg.png": (480, 800, 0, 0, castle_bg),
@@ -974,32 +978,32 @@ PICTURES = {
     "gfx/archer_for_splash.png": (200, 260, 100, 130, archer_for_splash),
     "gfx/skeleton_for_splash.png": (200, 260, 100, 130, skeleton_for_splash),
     "gfx/fb_for_splash.png": (160, 100, 80, 50, fb_for_splash),
-    "gfx/high_score_backer.png": (200, 60, 142, 37, high_score_backer),
-    "gfx/points_backer.png": (120, 60, 48, 30, points_backer),
+    "gfx/high_score_backer.png": (200, 60, 200, 60, high_score_backer),
+    "gfx/points_backer.png": (120, 60, 120, 60, points_backer),
     "gfx/button_backer.png": (300, 120, 180, 60, button_backer),
-    "gfx/skull_gold.png": (100, 100, 40, 40, skull_gold),
-    "gfx/skull_gray.png": (100, 100, 40, 40, skull_gray),
-    "gfx/flag.png": (200, 260, 36, 47, flag),
+    "gfx/skull_gold.png": (100, 100, 100, 100, skull_gold),
+    "gfx/skull_gray.png": (100, 100, 100, 100, skull_gray),
+    "gfx/flag.png": (200, 260, 200, 260, flag),
     "gfx/share_button.png": (100, 100, 50, 50, share_button),
     "gfx/mute_button.png": (100, 100, 50, 50, mute_button),
     "gfx/muted_button.png": (100, 100, 50, 50, muted_button),
     "gfx/info_button.png": (100, 100, 50, 50, info_button),
-    "gfx/menu_button.png": (64, 64, 48, 48, menu_button),
+    "gfx/menu_button.png": (64, 64, 64, 64, menu_button),
     "gfx/arrow.png": (80, 80, 60, 60, arrow),
     "gfx/arrow_disabled.png": (80, 80, 60, 60, arrow_disabled),
     "gfx/lock.png": (80, 80, 56, 56, lock),
     "gfx/unlock.png": (80, 80, 56, 56, unlock),
     "gfx/death_popup.png": (280, 200, 280, 200, death_popup),
-    "gfx/trap_door.png": (60, 160, 33, 85, trap_door),
+    "gfx/trap_door.png": (60, 160, 60, 160, trap_door),
     "gfx/gator.png": (90, 110, 90, 110, gator),
     "gfx/maneater.png": (100, 110, 100, 110, maneater),
     "gfx/chicken.png": (120, 120, 60, 60, chicken),
     "gfx/chicken_script.png": (320, 80, 160, 40, maker_script),
     "gfx/congrats.png": (280, 280, 240, 240, congrats),
-    "gfx/coin.png": (64, 64, 32, 32, _icon("coin", (64, 64))),
-    "gfx/apple.png": (64, 64, 29, 29, _icon("apple", (100, 100), (8, 4, 84, 90))),
-    "gfx/cherry.png": (64, 64, 32, 32, _icon("cherry", (66, 72), (-3, 0, 72, 72))),
-    "gfx/gem.png": (80, 80, 31, 31, _icon("gem", (120, 120), (16, 16, 88, 88))),
-    "gfx/key.png": (90, 90, 32, 32, _icon("key", (256, 256), (48, 48, 160, 160))),
+    "gfx/coin.png": (64, 64, 64, 64, _icon("coin", (64, 64))),
+    "gfx/apple.png": (64, 64, 64, 64, _icon("apple", (100, 100), (8, 4, 84, 90))),
+    "gfx/cherry.png": (64, 64, 64, 64, _icon("cherry", (66, 72), (-3, 0, 72, 72))),
+    "gfx/gem.png": (80, 80, 80, 80, _icon("gem", (120, 120), (16, 16, 88, 88))),
+    "gfx/key.png": (90, 90, 90, 90, _icon("key", (256, 256), (48, 48, 160, 160))),
     "share_img.png": (512, 512, 0, 0, share_img),
 }
