@@ -52,30 +52,34 @@ class SilentAudio final : public Audio {
     }
     if (ch < 0) return -1;
     if (ch != kMusicChannel) busy_[static_cast<std::size_t>(ch)] = loops < 0 ? s : 0;
-    records_.push_back({AudioRecord::What::Play, s, ch, loops, e.path, volume_});
+    record({AudioRecord::What::Play, s, ch, loops, e.path, volume_});
     return ch;
   }
 
   void stop(int channel) override {
+    SoundId was = 0;   // the endless sound the channel held, if any
     if (channel == kMusicChannel) {
+      was = music_;
       music_ = 0;
     } else if (channel >= 0 && channel < kChannels) {
+      was = busy_[static_cast<std::size_t>(channel)];
       busy_[static_cast<std::size_t>(channel)] = 0;
     } else {
       return;
     }
-    records_.push_back({AudioRecord::What::Stop, 0, channel, 0, {}, volume_});
+    record({AudioRecord::What::Stop, was, channel, 0, was ? sounds_[static_cast<std::size_t>(was - 1)].path : "",
+            volume_});
   }
 
   void stopAll() override {
     busy_.fill(0);
     music_ = 0;
-    records_.push_back({AudioRecord::What::StopAll, 0, -1, 0, {}, volume_});
+    record({AudioRecord::What::StopAll, 0, -1, 0, {}, volume_});
   }
 
   void rewind(SoundId s) override {
     if (s <= 0 || s > static_cast<int>(sounds_.size())) return;
-    records_.push_back(
+    record(
         {AudioRecord::What::Rewind, s, -1, 0, sounds_[static_cast<std::size_t>(s - 1)].path, volume_});
   }
 
@@ -86,12 +90,12 @@ class SilentAudio final : public Audio {
 
   void setMasterVolume(double v) override {
     volume_ = std::clamp(v, 0.0, 1.0);
-    records_.push_back({AudioRecord::What::Volume, 0, -1, 0, {}, volume_});
+    record({AudioRecord::What::Volume, 0, -1, 0, {}, volume_});
   }
   double masterVolume() const override { return volume_; }
-  void pauseAll() override { records_.push_back({AudioRecord::What::Pause, 0, -1, 0, {}, volume_}); }
+  void pauseAll() override { record({AudioRecord::What::Pause, 0, -1, 0, {}, volume_}); }
   void resumeAll() override {
-    records_.push_back({AudioRecord::What::Resume, 0, -1, 0, {}, volume_});
+    record({AudioRecord::What::Resume, 0, -1, 0, {}, volume_});
   }
   const std::vector<AudioRecord>& records() const override { return records_; }
   void clearRecords() override { records_.clear(); }
@@ -113,7 +117,7 @@ class SilentAudio final : public Audio {
     }
     sounds_.push_back({path, kind});
     SoundId id = static_cast<SoundId>(sounds_.size());
-    records_.push_back({AudioRecord::What::Load, id, -1, 0, path, volume_});
+    record({AudioRecord::What::Load, id, -1, 0, path, volume_});
     return id;
   }
 
@@ -123,6 +127,15 @@ class SilentAudio final : public Audio {
   SoundId music_ = 0;
   double volume_ = 1;
   std::vector<AudioRecord> records_;
+
+  // The record is for tests and short runs; a long headless run keeps only
+  // the newest entries so it cannot grow without bound.
+  static constexpr std::size_t kMaxRecords = 8192;
+  void record(AudioRecord r) {
+    if (records_.size() >= kMaxRecords)
+      records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
+    records_.push_back(std::move(r));
+  }
 };
 
 // ---- SDL_mixer --------------------------------------------------------------

@@ -43,8 +43,41 @@ struct SceneManager::Impl {
   };
   std::optional<Transition> tr;
   std::vector<std::string> removeAfterTransition;
+  // Removals asked for while a lifecycle handler runs wait until it returns,
+  // so no scene is destroyed under its own running handler.
+  int dispatching = 0;
+  std::vector<std::string> removeAfterHandler;
 
   explicit Impl(Stage& s) : stage(s) {}
+
+  template <class F>
+  void dispatch(F&& f) {
+    ++dispatching;
+    f();
+    if (--dispatching == 0 && !removeAfterHandler.empty()) {
+      auto names = std::move(removeAfterHandler);
+      removeAfterHandler.clear();
+      for (const auto& n : names) remove(n);
+    }
+  }
+
+  void remove(const std::string& name) {
+    if (!find(name)) return;
+    if (name == current) {
+      log("scene", "the current scene " + name + " cannot be removed");
+      return;
+    }
+    if (dispatching > 0) {
+      removeAfterHandler.push_back(name);
+      return;
+    }
+    if (tr && tr->from == name) {
+      // Still on its way out: remove it once the transition has ended.
+      removeAfterTransition.push_back(name);
+      return;
+    }
+    destroy(name);
+  }
 
   Scene* find(const std::string& n) const {
     auto it = loaded.find(n);
@@ -66,7 +99,7 @@ struct SceneManager::Impl {
     raw->view_->name = "";
     raw->view_->isVisible = false;
     loaded[n] = std::move(sc);
-    raw->create();
+    dispatch([&] { raw->create(); });
     return raw;
   }
 
@@ -124,11 +157,13 @@ struct SceneManager::Impl {
       resetView(from->view());
     }
     if (to) resetView(to->view());
-    if (from) from->hide(ScenePhase::Did);
-    if (to && current == t.to) to->show(ScenePhase::Did);
+    dispatch([&] {
+      if (from) from->hide(ScenePhase::Did);
+      if (to && current == t.to) to->show(ScenePhase::Did);
+    });
     auto removals = std::move(removeAfterTransition);
     removeAfterTransition.clear();
-    for (const auto& n : removals) destroy(n);
+    for (const auto& n : removals) remove(n);
   }
 
   void destroy(const std::string& n) {
@@ -136,7 +171,7 @@ struct SceneManager::Impl {
     if (it == loaded.end()) return;
     std::unique_ptr<Scene> sc = std::move(it->second);
     loaded.erase(it);
-    sc->destroy();
+    dispatch([&] { sc->destroy(); });
     if (sc->view_) sc->view_->removeSelf();   // cancels what the view's objects own
     sc->view_ = nullptr;
   }
@@ -171,19 +206,7 @@ void SceneManager::loadScene(const std::string& name) {
   impl_->ensure(name);
 }
 
-void SceneManager::removeScene(const std::string& name) {
-  if (!impl_->find(name)) return;
-  if (name == impl_->current) {
-    log("scene", "the current scene " + name + " cannot be removed");
-    return;
-  }
-  if (impl_->tr && impl_->tr->from == name) {
-    // Still sliding out: remove it once the transition has ended.
-    impl_->removeAfterTransition.push_back(name);
-    return;
-  }
-  impl_->destroy(name);
-}
+void SceneManager::removeScene(const std::string& name) { impl_->remove(name); }
 
 bool SceneManager::isLoaded(const std::string& name) const { return impl_->find(name) != nullptr; }
 std::string SceneManager::currentName() const { return impl_->current; }
@@ -214,8 +237,10 @@ void SceneManager::applyPending() {
   impl_->tr = Impl::Transition{prevName, p.name, p.effect, p.ms,
                                Engine::exists() ? Engine::get().now() : 0};
   if (p.effect != Effect::None && p.ms > 0) impl_->place(0);
-  next->show(ScenePhase::Will);
-  if (prev) prev->hide(ScenePhase::Will);
+  impl_->dispatch([&] {
+    next->show(ScenePhase::Will);
+    if (prev) prev->hide(ScenePhase::Will);
+  });
   if (p.effect == Effect::None || p.ms <= 0) impl_->finishTransition();
 }
 

@@ -37,11 +37,13 @@ bool ttfReady() {
 
 TTF_Font* openFont(const std::string& font, int pt) {
   pt = std::clamp(pt, 1, 2000);
-  auto key = std::make_pair(font, pt);
+  // Keyed by the file the name resolves to now, so a font that was missing
+  // under one resource directory is found again under another.
+  const std::string file = resolveFontFile(font);
+  auto key = std::make_pair(file.empty() ? "?" + font : file, pt);
   auto& f = fonts();
   if (auto it = f.find(key); it != f.end()) return it->second;
   TTF_Font* out = nullptr;
-  const std::string file = resolveFontFile(font);
   if (ttfReady() && !file.empty()) out = TTF_OpenFont(file.c_str(), pt);
   if (!out && reported().insert(font).second)
     log("text", "cannot open font " + font + (file.empty() ? "" : " (" + file + ")") + ": " +

@@ -83,11 +83,19 @@ State& ready() {
   bool ok = static_cast<bool>(s.group);
   for (qm::Emitter* e : s.emitters) ok = ok && eng.particles().alive(e);
   if (ok) return s;
-  s = State{};
-  auto* g = eng.stage().root().make<qm::Group>();
-  g->name = "fx_group";
-  s.group = g;
-  for (int i = 0; i < kKinds; ++i) s.emitters[i] = eng.particles().newEmitter(g, item_settings(kItems[i]));
+  qm::Group* g = s.group.get();
+  if (!g) {   // a new group: emitters left in a removed one are of no use
+    for (qm::Emitter*& e : s.emitters) {
+      eng.particles().destroy(e);
+      e = nullptr;
+    }
+    g = eng.stage().root().make<qm::Group>();
+    g->name = "fx_group";
+    s.group = g;
+  }
+  for (int i = 0; i < kKinds; ++i)
+    if (!eng.particles().alive(s.emitters[i]))
+      s.emitters[i] = eng.particles().newEmitter(g, item_settings(kItems[i]));
   return s;
 }
 

@@ -102,7 +102,7 @@ namespace sfx {
 void load() {
   Theme& t = theme();
   t.owner = &audio();
-  t.stream = audio().loadStream("sfx/theme.mp3");
+  t.stream = audio().loadMusic("sfx/theme.mp3");   // streamed as the one music track
   t.channel = kNoChannel;
 }
 

@@ -114,6 +114,9 @@ TEST_F(AudioTest, SilentRecordsWhatWasStartedAndStopped) {
   EXPECT_EQ(r[2].loops, 0);
   EXPECT_EQ(r[3].what, What::Stop);
   EXPECT_EQ(r[3].channel, ambient);
+  EXPECT_EQ(r[3].sound, wind) << "a stop names what it stopped";
+  a->stop(ambient);
+  EXPECT_EQ(a->records().back().sound, 0) << "stopping an idle channel stops nothing";
 }
 
 TEST_F(AudioTest, SilentChannelsFillLikeAMixer) {
@@ -131,6 +134,16 @@ TEST_F(AudioTest, SilentChannelsFillLikeAMixer) {
   a->stopAll();
   for (int ch = 0; ch < Audio::kChannels; ++ch) EXPECT_FALSE(a->isPlaying(ch));
   EXPECT_EQ(a->records().back().what, What::StopAll);
+}
+
+TEST_F(AudioTest, SilentRecordStaysBoundedKeepingTheNewest) {
+  auto a = makeSilentAudio(dir.string());
+  SoundId coin = a->loadSound("sfx/coin.wav");
+  for (int i = 0; i < 100000; ++i) a->play(coin);
+  a->stop(3);
+  EXPECT_LE(a->records().size(), 10000u);
+  EXPECT_EQ(a->records().back().what, What::Stop);
+  EXPECT_EQ(a->records()[a->records().size() - 2].what, What::Play);
 }
 
 TEST_F(AudioTest, SilentMusicUsesItsOwnChannel) {

@@ -193,3 +193,95 @@ TEST_F(EngineTest, MissingFontIsMeasuredAndSkippedWithoutACrash) {
   rd.draw(e.stage().top(), e.content());
   EXPECT_EQ(rd.lastStats().quads, 0u);
 }
+
+namespace {
+// A w x h PNG whose left half is `left` and right half `right`.
+void writeHalves(const std::string& path, int w, int h, SDL_Color left, SDL_Color right) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Rect l{0, 0, w / 2, h}, r{w / 2, 0, w - w / 2, h};
+  SDL_FillRect(s, &l, SDL_MapRGBA(s->format, left.r, left.g, left.b, left.a));
+  SDL_FillRect(s, &r, SDL_MapRGBA(s->format, right.r, right.g, right.b, right.a));
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+}
+}  // namespace
+
+TEST_F(EngineTest, NegativeScaleMirrorsThePicture) {
+  writeHalves(res("halves.png"), 16, 16, {255, 0, 0, 255}, {0, 255, 0, 255});
+  Engine& e = start();
+  Canvas cv(320, 480);
+  Renderer rd(cv.sdl);
+  Image* plain = e.stage().root().make<Image>("halves.png", 100, 100);
+  plain->x = 60;
+  plain->y = 60;
+  Image* mirrored = e.stage().root().make<Image>("halves.png", 100, 100);
+  mirrored->x = 200;
+  mirrored->y = 60;
+  mirrored->xScale = -1;
+  rd.draw(e.stage().top(), e.content());
+  SDL_RenderFlush(cv.sdl);
+  expectColor(cv.at(30, 60), 255, 0, 0);
+  expectColor(cv.at(90, 60), 0, 255, 0);
+  expectColor(cv.at(170, 60), 0, 255, 0);   // mirrored: right half now on the left
+  expectColor(cv.at(230, 60), 255, 0, 0);
+}
+
+TEST_F(EngineTest, SpritesDrawTheirCurrentFrameIncludingTrimmedOnes) {
+  // Two 8 x 8 frames side by side: frame 1 red, frame 2 green.
+  writeHalves(res("sheet.png"), 16, 8, {255, 0, 0, 255}, {0, 255, 0, 255});
+  Engine& e = start();
+  Canvas cv(320, 480);
+  Renderer rd(cv.sdl);
+  SheetLayout grid;
+  grid.frameWidth = 8;
+  grid.frameHeight = 8;
+  grid.numFrames = 2;
+  grid.sheetContentWidth = 16;
+  grid.sheetContentHeight = 8;
+  auto sheet = ImageSheet::load("sheet.png", grid);
+  Sequence seq;
+  seq.name = "all";
+  seq.frames = {1, 2};
+  seq.time = 100;
+  Sprite* sp = e.stage().root().make<Sprite>(sheet, std::vector<Sequence>{seq});
+  sp->anchorX = sp->anchorY = 0;
+  sp->xScale = sp->yScale = 10;   // 80 x 80 on screen
+  rd.draw(e.stage().top(), e.content());
+  SDL_RenderFlush(cv.sdl);
+  expectColor(cv.at(40, 40), 255, 0, 0);
+  sp->setFrame(2);
+  rd.draw(e.stage().top(), e.content());
+  SDL_RenderFlush(cv.sdl);
+  expectColor(cv.at(40, 40), 0, 255, 0);
+
+  // List form, trimmed: the green 8 x 8 rect sits at (8, 0) of a 16 x 8 frame.
+  SheetLayout list;
+  list.grid = false;
+  list.sheetContentWidth = 16;
+  list.sheetContentHeight = 8;
+  SheetFrame f;
+  f.x = 8;
+  f.y = 0;
+  f.width = 8;
+  f.height = 8;
+  f.trimmed = true;
+  f.sourceX = 8;
+  f.sourceY = 0;
+  f.sourceWidth = 16;
+  f.sourceHeight = 8;
+  list.frames = {f};
+  list.numFrames = 1;
+  Sequence one;
+  one.name = "one";
+  one.frames = {1};
+  one.time = 100;
+  Sprite* tr = e.stage().root().make<Sprite>(ImageSheet::load("sheet.png", list), std::vector<Sequence>{one});
+  EXPECT_EQ(tr->width(), 16);   // the untrimmed size
+  tr->anchorX = tr->anchorY = 0;
+  tr->y = 200;
+  tr->xScale = tr->yScale = 10;   // 160 x 80: empty left half, green right half
+  rd.draw(e.stage().top(), e.content());
+  SDL_RenderFlush(cv.sdl);
+  expectColor(cv.at(40, 240), 0, 0, 0);
+  expectColor(cv.at(120, 240), 0, 255, 0);
+}

@@ -212,3 +212,33 @@ TEST_F(SceneTest, ASceneMayAskForTheNextOneFromItsShowHandler) {
   steps(1);
   EXPECT_EQ(sm().currentName(), "a");
 }
+
+TEST_F(SceneTest, RemovalFromInsideALifecycleHandlerWaitsForTheHandlerToReturn) {
+  // Each scene removes the other from one of its handlers and then still
+  // uses its own members: that must be safe.
+  struct Greedy : Scene {
+    std::string victim;
+    ScenePhase when;
+    bool onShow;
+    std::vector<std::string>* out;
+    Greedy(std::string v, bool show, ScenePhase p, std::vector<std::string>* o)
+        : victim(std::move(v)), when(p), onShow(show), out(o) {}
+    void act(bool show, ScenePhase p) {
+      if (show != onShow || p != when) return;
+      Engine::get().scenes().removeScene(victim);
+      out->push_back(name() + " still here, " + victim +
+                     (Engine::get().scenes().isLoaded(victim) ? " loaded" : " gone"));
+    }
+    void show(ScenePhase p) override { act(true, p); }
+    void hide(ScenePhase p) override { act(false, p); }
+  };
+  sm().registerScene("self", [this] { return std::make_unique<Greedy>("self", false, ScenePhase::Did, &log); });
+  sm().registerScene("next", [this] { return std::make_unique<Greedy>("self", true, ScenePhase::Will, &log); });
+  sm().gotoScene("self");
+  steps(1);
+  sm().gotoScene("next");   // self removes itself in hide(Did); next removes self in show(Will)
+  steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"next still here, self loaded", "self still here, self loaded"}));
+  EXPECT_FALSE(sm().isLoaded("self"));
+  EXPECT_EQ(sm().currentName(), "next");
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/main.h"
+#include "game/ui/play/picture.h"
 #include "game/ui/play/props.h"
 #include "game/ui/screens.h"
 #include "game/util/fx.h"
@@ -107,7 +108,7 @@ void BridgeScene::buildView() {
   const double cx = 0.5 * (c.xMin + c.xMax), cy = 0.5 * (c.yMin + c.yMax);
 
   auto image = [&](const char* path, const char* name) {
-    auto* img = v.make<qm::Image>(path);
+    auto* img = play::make_picture(v, path);
     img->name = name;
     return img;
   };

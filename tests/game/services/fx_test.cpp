@@ -165,6 +165,25 @@ TEST_F(FxTest, BurstsKeepFallingAcrossASceneChange) {
   EXPECT_EQ(eng().scenes().currentName(), "two");
 }
 
+TEST_F(FxTest, EmittersTakenAwayAreMadeAgainInTheSameGroup) {
+  qm::Group* g = fx::group();
+  eng().particles().destroy(fx::emitter("coins"));
+  qm::Emitter* coins = fx::emitter("coins");
+  ASSERT_TRUE(eng().particles().alive(coins));
+  EXPECT_EQ(fx::group(), g);
+  fx::flutter_coins(2);
+  waitMs(300);
+  EXPECT_EQ(coins->liveCount(), 2u);
+  // The group itself removed (a new engine run, say): a new group and emitters.
+  g->removeSelf();
+  qm::Group* g2 = fx::group();
+  ASSERT_NE(g2, nullptr);
+  EXPECT_EQ(g2->parent(), &eng().stage().root());
+  fx::flutter_gems(3);
+  waitMs(300);
+  EXPECT_EQ(fx::emitter("gems")->liveCount(), 3u);
+}
+
 TEST_F(FxTest, AmbientEmitterPerWorld) {
   struct Case {
     int world;

@@ -1,0 +1,142 @@
+// Cost of one frame step of the busiest bridge, level 34 (two fireballs, the
+// trap door, three spikes, a bug, an eagle and an oinker), with and without
+// drawing (offscreen software renderer), and the floor: the bare Box2D step
+// of a b2World holding copies of the same bodies.
+//
+// Run a Release build: qm_bench --benchmark_filter=Bridge --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only=true   (medians are the figures to quote)
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/harness.h"
+#include "engine/engine.h"
+#include "game/main.h"
+#include "game/ui/bridge/bridge.h"
+
+namespace {
+
+constexpr int kPixelW = 540, kPixelH = 960;
+
+std::string assets() {
+  std::error_code ec;
+  if (std::filesystem::is_directory(QM_SOURCE_RES, ec)) return QM_SOURCE_RES;
+  auto p = std::filesystem::temp_directory_path() / "qm-bench-bridge-res";
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+// The bridge of level 34 in play: past its start timer, the hero waiting in
+// the entry door, every trap and creature cycling.
+struct BusyBridge {
+  std::unique_ptr<app::Harness> h;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+
+  explicit BusyBridge(bool draw) {
+    qm::setConsoleEcho(false);
+    app::RunOptions o;
+    o.pixelW = kPixelW;
+    o.pixelH = kPixelH;
+    o.assetsDir = assets();
+    o.startGame = false;
+    h = std::make_unique<app::Harness>(o);
+    game::start();
+    h->frames(1);
+    h->set("on_deck", 34);
+    h->gotoScene("bridge");
+    h->wait(3000);   // fireballs out, spikes and trap door cycling
+    if (draw) {
+      surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
+      sdl = SDL_CreateSoftwareRenderer(surface);
+      h->engine().attachRenderer(sdl);
+    }
+  }
+  ~BusyBridge() {
+    h->engine().attachRenderer(nullptr);
+    h.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    qm::setConsoleEcho(true);
+  }
+  void counters(benchmark::State& st) {
+    st.counters["bodies"] = static_cast<double>(h->engine().physics().bodyCount());
+    st.counters["particles"] = static_cast<double>(h->engine().particles().liveParticles());
+  }
+};
+
+void BM_BridgeStep_NoDraw(benchmark::State& st) {
+  BusyBridge b(false);
+  auto& e = b.h->engine();
+  for (auto _ : st) {
+    e.step();
+    qm::takeEvents();   // the automation record would otherwise grow for ever
+  }
+  b.counters(st);
+}
+BENCHMARK(BM_BridgeStep_NoDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_BridgeStep_Draw(benchmark::State& st) {
+  BusyBridge b(true);
+  auto& e = b.h->engine();
+  for (auto _ : st) {
+    e.step();
+    e.draw();
+    qm::takeEvents();
+  }
+  b.counters(st);
+}
+BENCHMARK(BM_BridgeStep_Draw)->Unit(benchmark::kMicrosecond);
+
+// The scene's own share of a step: the per-frame tick alone.
+void BM_BridgeTickOnly(benchmark::State& st) {
+  BusyBridge b(false);
+  auto* scene = dynamic_cast<bridge::BridgeScene*>(b.h->engine().scenes().current());
+  if (!scene) {
+    st.SkipWithError("the bridge is not showing");
+    return;
+  }
+  for (auto _ : st) scene->tick();
+  qm::takeEvents();
+}
+BENCHMARK(BM_BridgeTickOnly)->Unit(benchmark::kMicrosecond);
+
+// The floor: a fresh b2World with a copy of every body of the level-34
+// bridge (type, place, velocity, shapes, density, friction, bounce, filter),
+// stepped the way the engine steps it.
+void BM_BridgeBox2DBareStep(benchmark::State& st) {
+  BusyBridge b(false);
+  b2World* src = b.h->engine().physics().world();
+  b2World world(src->GetGravity());
+  for (b2Body* s = src->GetBodyList(); s; s = s->GetNext()) {
+    b2BodyDef bd;
+    bd.type = s->GetType();
+    bd.position = s->GetPosition();
+    bd.angle = s->GetAngle();
+    bd.linearVelocity = s->GetLinearVelocity();
+    bd.angularVelocity = s->GetAngularVelocity();
+    bd.gravityScale = s->GetGravityScale();
+    bd.fixedRotation = s->IsFixedRotation();
+    b2Body* d = world.CreateBody(&bd);
+    for (b2Fixture* f = s->GetFixtureList(); f; f = f->GetNext()) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.filter = f->GetFilterData();
+      fd.isSensor = f->IsSensor();
+      d->CreateFixture(&fd);
+    }
+  }
+  for (auto _ : st) world.Step(1.0f / 60, 8, 3);
+  st.counters["bodies"] = static_cast<double>(world.GetBodyCount());
+}
+BENCHMARK(BM_BridgeBox2DBareStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
