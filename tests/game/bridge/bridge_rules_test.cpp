@@ -476,6 +476,11 @@ TEST_P(DeathCounters, CountTheTouchThatRetries) {
   s.onCollision(hit);
   s.die();
   EXPECT_EQ(s.counts_.coins, 2);
+  // The dying hero cannot be picked up again.
+  r.grab();
+  EXPECT_FALSE(s.isFocus);
+  EXPECT_EQ(s.tempJoint, nullptr);
+  r.release();
   r.h.wait(1000);
   r.h.state();
   r.h.tap(0.5 * r.W(), 0.5 * r.H());
