@@ -16,6 +16,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kStepMs = 1000.0 / 60.0;
 constexpr double kEps = 1e-6;
+constexpr int kMaxBurstsPerAdvance = 16;
+constexpr int kMaxPerBurst = 1000;
 
 // "evil": a haze of soft glowing specks, one at a time, additive.
 EmitterSettings evilPreset() {
@@ -93,7 +95,8 @@ std::size_t Emitter::liveCount() const { return live_.size(); }
 
 void Emitter::burst() {
   if (!group_) return;
-  for (int i = 0; i < settings.particlesPerBurst; ++i) spawn();
+  const int n = std::min(settings.particlesPerBurst, kMaxPerBurst);
+  for (int i = 0; i < n; ++i) spawn();
 }
 
 void Emitter::spawn() {
@@ -190,11 +193,15 @@ void Emitter::advance(double ms) {
     burst();
     return;
   }
+  if (!(ms > 0)) return;
   sinceBurst_ += ms;
-  while (sinceBurst_ + kEps >= s.interval) {
-    sinceBurst_ -= s.interval;
-    burst();
-  }
+  if (sinceBurst_ + kEps < s.interval) return;
+  // Bursts due in this advance; after a long stall only the last few
+  // matter (older ones would have faded), so at most kMaxBurstsPerAdvance.
+  const double due = std::floor((sinceBurst_ + kEps) / s.interval);
+  sinceBurst_ = std::max(0.0, sinceBurst_ - due * s.interval);
+  const int n = due > kMaxBurstsPerAdvance ? kMaxBurstsPerAdvance : static_cast<int>(due);
+  for (int i = 0; i < n; ++i) burst();
 }
 
 // ---- Particles --------------------------------------------------------------

@@ -22,7 +22,7 @@ struct EmitterSettings {
   double imageWidth = 128, imageHeight = 128;   // base size of a particle before scale
   double imageWidthMax = -1, imageHeightMax = -1;   // >0: size random in [w, wMax]
   double radius = 0;                // particles start within this radius of the point
-  int particlesPerBurst = 1;
+  int particlesPerBurst = 1;        // at most 1000 are released per burst
   double interval = 250;            // ms between bursts
   double startAlpha = 1;            // alpha at birth, before the fade-in
   double fadeIn = 0, hold = 0, fadeOut = 1000;   // ms; alpha: startAlpha→1 over fadeIn, 1 for hold, →0 over fadeOut

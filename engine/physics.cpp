@@ -236,7 +236,14 @@ struct Physics::Impl {
     void BeginContact(b2Contact* c) override {
       auto* ba = reinterpret_cast<Body*>(c->GetFixtureA()->GetBody()->GetUserData().pointer);
       auto* bb = reinterpret_cast<Body*>(c->GetFixtureB()->GetBody()->GetUserData().pointer);
-      if (ba && bb) out->push_back({ba->serial_, bb->serial_});
+      if (!ba || !bb) return;
+      // Events name bodies, not fixtures: two fixtures of one body meeting
+      // the same body in one step make one event.
+      const std::uint64_t x = std::min(ba->serial_, bb->serial_);
+      const std::uint64_t y = std::max(ba->serial_, bb->serial_);
+      for (const PendingContact& pc : *out)
+        if (std::min(pc.a, pc.b) == x && std::max(pc.a, pc.b) == y) return;
+      out->push_back({ba->serial_, bb->serial_});
     }
   } collector;
   std::vector<PendingContact> pending;    // filled during b2World::Step

@@ -197,9 +197,11 @@ void Sprite::advance(double ms) {
   const double d = entryMs();
   const int period = periodEntries();
   const double loopMs = d * period;
+  if (!(ms > 0)) return;   // also NaN
   elapsed_ += ms;
-  while (elapsed_ + kEps >= loopMs) {
-    if (s.loopCount > 0 && loopsDone_ + 1 >= s.loopCount) {
+  if (elapsed_ + kEps >= loopMs) {
+    const double passes = std::floor((elapsed_ + kEps) / loopMs);
+    if (s.loopCount > 0 && loopsDone_ + passes >= s.loopCount) {
       // The last loop is over: rest on the entry where it ends.
       entry_ = (s.loopDirection == LoopDirection::Bounce && n > 1) ? 1 : n;
       playing_ = false;
@@ -208,8 +210,8 @@ void Sprite::advance(double ms) {
       elapsed_ = 0;
       return;
     }
-    ++loopsDone_;
-    elapsed_ -= loopMs;
+    if (s.loopCount > 0) loopsDone_ += static_cast<int>(passes);
+    elapsed_ = std::max(0.0, elapsed_ - passes * loopMs);
   }
   int k = static_cast<int>(std::floor(elapsed_ / d + kEps));
   k = std::clamp(k, 0, period - 1);

@@ -55,6 +55,30 @@ def hills(p, y, amp, color, seed, n=4, sw=3):
     p.path(d, color, sw)
 
 
+def mountains(p, base, height, color, seed, n=5, snow=None, light=0.22, dark=-0.3, sw=2.5):
+    """A range of peaks standing on y = base: each peak lit on its left
+    flank and shaded on its right, with an optional snow or rock cap."""
+    r = random.Random(seed)
+    xs = sorted(r.uniform(-40, p.w + 40) for _ in range(n))
+    for x in xs:
+        hw = r.uniform(0.7, 1.2) * p.w / n * 1.6
+        ht = height * r.uniform(0.6, 1.0)
+        top = (x + r.uniform(-0.1, 0.1) * hw, base - ht)
+        left, right = (x - hw, base + 4), (x + hw, base + 4)
+        mid = (x + hw * 0.12, base + 4)
+        p.poly([left, top, right], color, sw)
+        p.poly([left, top, (top[0] - hw * 0.05, top[1] + ht * 0.5), mid], shade(color, light))
+        p.poly([top, right, (x + hw * 0.45, base + 4), (top[0] + hw * 0.08, top[1] + ht * 0.45)],
+               shade(color, dark), extra='opacity="0.6"')
+        if snow:
+            cap = 0.28
+            pts = [(top[0] - hw * cap, top[1] + ht * cap), top, (top[0] + hw * cap, top[1] + ht * cap)]
+            jag = [(top[0] + hw * cap * f, top[1] + ht * cap * (0.75 + 0.25 * ((i % 2) * 2 - 1) * 0.5))
+                   for i, f in enumerate((0.6, 0.2, -0.2, -0.6))]
+            p.poly(pts + jag, snow, sw * 0.7)
+        p.poly([left, top, right], "none", sw)
+
+
 def cloud(p, x, y, s, color="#ffffff", alpha=0.8):
     g = p.lin([(0, shade(color, 0.3)), (1, shade(color, -0.25))])
     p.open(extra=f'opacity="{alpha}"')
@@ -156,12 +180,15 @@ def castle_bg(p):
         p.poly([(x - s * 0.5, y), (x, y - s * 1.8), (x + s * 0.5, y)], "#16202a", 2)
 
 
-def _bridge_world(p, sky_stops, far, mid, near, cliff_col, seed, extra=None, chasm="#0c0810"):
+def _bridge_world(p, sky_stops, far, mid, near, cliff_col, seed, extra=None, chasm="#0c0810", snow=None):
     sky(p, sky_stops)
     if extra:
         extra(p, "sky")
-    ridge(p, p.h * 0.42, 40, far, seed, step=60, sw=2)
-    ridge(p, p.h * 0.52, 30, mid, seed + 1, step=45, sw=2.5)
+    if far:
+        mountains(p, p.h * 0.5, p.h * 0.17, far, seed, 5, snow=snow, sw=2)
+        p.rect(0, p.h * 0.3, p.w, p.h * 0.25, p.lin([(0, sky_stops[-1][1], 0), (1, sky_stops[-1][1], 0.45)]))
+        mountains(p, p.h * 0.58, p.h * 0.11, mid, seed + 1, 6, sw=2.5)
+        p.rect(-5, p.h * 0.575, p.w + 10, p.h * 0.06, p.lin([(0, shade(mid, -0.1)), (1, shade(near, -0.1))]), sw=2.5)
     if extra:
         extra(p, "mid")
     # the chasm under the walkway
@@ -184,7 +211,7 @@ def bridge_bg_1(p):
             for i in range(6):
                 streak(p, (i * 131) % 480 - 40, 560 + i * 40, 220, "#d8b8f0", 0.25, 3)
     _bridge_world(p, [(0, "#241447"), (0.45, "#6a3a8a"), (0.75, "#c87aa8")],
-                  "#5a3a7e", "#3e2862", "#2a1a44", "#5a4a6a", 11, extra)
+                  "#5a3a7e", "#3e2862", "#2a1a44", "#5a4a6a", 11, extra, snow="#e8d8f4")
 
 
 def bridge_bg_2(p):
@@ -245,12 +272,29 @@ def chalk_walk(p):
             for i in range(5):   # gulls
                 x, y = 60 + i * 80, 220 + (i % 2) * 40
                 p.path(f"M{x - 10},{y} q5,-6 10,0 q5,-6 10,0", "none", 2.2, stroke="#5a6a7a")
+        if layer == "mid":
+            p.rect(0, p.h * 0.44, p.w, p.h * 0.2, p.lin([(0, "#7ab8dc"), (1, "#3a82b4")]))
+            for i in range(10):
+                streak(p, (i * 97) % 480, p.h * 0.46 + i * 9, 50, "#ffffff", 0.5, 2)
+            r = random.Random(62)
+            for side, x0, w0, top in ((-1, 0, 0.42, 0.4), (1, 1, 0.46, 0.43), (-1, 0, 0.3, 0.5), (1, 1, 0.32, 0.53)):
+                xa = p.w * x0
+                xb = xa - side * p.w * w0
+                y = p.h * top
+                face = p.lin([(0, "#ffffff"), (1, "#c8d0d8")], x2=1, y2=0)
+                p.poly([(xa, y - 8), (xb + side * 20, y), (xb, y + 30), (xb + side * 10, p.h * 0.64), (xa, p.h * 0.64)],
+                       face, 2.5)
+                for j in range(5):
+                    gx = xb + side * (14 + j * (abs(xa - xb) - 20) / 5)
+                    p.line(gx, y + 12, gx + r.uniform(-4, 4), p.h * 0.62, "#b8c2cc", 2)
+                p.path(f"M{xa},{y - 10} L{xb + side * 18},{y - 2} Q{xb + side * 8},{y + 2} {xb},{y + 8}",
+                       "none", 9, stroke="#6ab04a")
         if layer == "near":
             p.rect(0, p.h * 0.9, p.w, p.h * 0.1, p.lin([(0, "#5aa8d0"), (1, "#1a5a8a")]))
             for i in range(8):
                 streak(p, (i * 73) % 480, p.h * 0.92 + (i % 3) * 16, 60, "#ffffff", 0.6, 2)
     _bridge_world(p, [(0, "#9ac8e8"), (0.55, "#d8ecf6"), (0.8, "#fbfdff")],
-                  "#e8eef2", "#d2dae0", "#a8b4bc", "#eef2f4", 61, extra, chasm="#3a6a8a")
+                  None, "#e8eef2", "#a8b4bc", "#eef2f4", 61, extra, chasm="#3a6a8a")
 
 
 def final_bg(p):
@@ -340,15 +384,25 @@ def cave_bg(p):
     W, H = p.w, p.h
     p.rect(0, 0, W, H, p.lin([(0, "#1a1210"), (0.45, "#3a2a22"), (1, "#2a1e18")]))
     r = random.Random(101)
-    # back wall of rough stones
-    for row in range(10):
-        y = row * 44 - 10
-        x = -(row % 2) * 30
-        while x < W:
-            wdt = r.uniform(50, 80)
-            col = shade("#5a4a40", r.uniform(-0.35, 0.05))
-            p.rect(x + 2, y + 2, wdt - 4, 40, col, rx=10, sw=2.5)
-            x += wdt
+    # the cave's back wall: rough boulders of rock, lit from the torches
+    for row in range(9):
+        y = row * 46 - 6
+        x = -(row % 2) * 34 - 10
+        while x < W + 20:
+            wdt = r.uniform(52, 86)
+            hgt = r.uniform(40, 54)
+            col = shade("#6a584a", r.uniform(-0.45, 0.0) - row * 0.02)
+            cx, cy = x + wdt / 2, y + hgt / 2
+            pts = []
+            for j in range(9):
+                a = TAU * j / 9 + r.uniform(-0.15, 0.15)
+                rr = r.uniform(0.8, 1.0)
+                pts.append((cx + math.cos(a) * wdt / 2 * rr, cy + math.sin(a) * hgt / 2 * rr))
+            g = p.lin([(0, shade(col, 0.2)), (1, shade(col, -0.35))])
+            p.poly(pts, g, 2.5)
+            p.path(f"M{cx - wdt * 0.25},{cy - hgt * 0.22} q{wdt * 0.2},{-hgt * 0.12} {wdt * 0.4},0", "none", 2,
+                   stroke=shade(col, 0.35), extra='opacity="0.6"')
+            x += wdt * 0.92
     # floor: the lower part where the hero walks, lit warm
     floor = p.lin([(0, "#8a6a4a"), (0.5, "#6a4e38"), (1, "#3a2a1e")])
     p.path(f"M0,{H * 0.5} Q{W * 0.25},{H * 0.47} {W * 0.5},{H * 0.46} Q{W * 0.8},{H * 0.45} {W},{H * 0.48} "
@@ -374,8 +428,11 @@ def cave_bg(p):
     for cx, cy, rad in ((0.49, 0.4, 30), (1.0, 0.92, 35), (0.86, 0.38, 35)):
         g = p.rad([(0, "#a8988a"), (0.6, "#6a5a4e"), (1, "#3a2e26")], cx=0.35, cy=0.3, r=0.8)
         p.ellipse(cx * W, cy * H, rad * sx * 1.1, rad * sy * 1.0, g, 3)
-        p.path(f"M{cx * W - rad * sx * 0.5},{cy * H - rad * sy * 0.2} q{rad * sx * 0.3},{rad * sy * 0.2} "
-               f"{rad * sx * 0.6},0", "none", 2, stroke="#2a201a")
+        bx, by, rx_, ry_ = cx * W, cy * H, rad * sx, rad * sy
+        p.path(f"M{bx + rx_ * 0.15},{by - ry_ * 0.95} l{-rx_ * 0.12},{ry_ * 0.3} l{rx_ * 0.14},{ry_ * 0.18} "
+               f"l{-rx_ * 0.1},{ry_ * 0.3}", "none", 2.2, stroke="#2a201a")
+        p.ellipse(bx - rx_ * 0.4, by - ry_ * 0.45, rx_ * 0.25, ry_ * 0.14, "#ffffff", extra='opacity="0.25"')
+        p.ellipse(bx, by + ry_ * 0.95, rx_ * 1.1, ry_ * 0.18, "#000000", extra='opacity="0.3"')
     for x, y in ((W * 0.2, H * 0.3), (W * 0.62, H * 0.27), (W * 0.95, H * 0.24)):
         torch(p, x, y, 1.3)
 
@@ -600,8 +657,16 @@ def death_popup(p):
         p.open(f"translate({x - 15},{H * 0.36}) scale(0.3)")
         skull_gold_at(p, 100, 100)
         p.close()
-    p.add(f'<text x="{W / 2}" y="{H - 26}" font-family="{FONT}" font-size="17" text-anchor="middle" '
-          f'fill="#6a3a1a">touch to try again</text>')
+    # crossed bones under the lettering, which the popup's texts fill in the middle
+    bone = "#f4ecd8"
+    for a in (-18, 18):
+        p.open(f"rotate({a} {W / 2} {H * 0.84})")
+        p.rect(W / 2 - 34, H * 0.84 - 4, 68, 8, bone, rx=4, sw=2.5)
+        for s in (-1, 1):
+            p.circle(W / 2 + s * 36, H * 0.84 - 4, 6, bone, 2.5)
+            p.circle(W / 2 + s * 36, H * 0.84 + 4, 6, bone, 2.5)
+        p.close()
+    p.rect(24, 22, W - 48, 6, "#8a2a1a", rx=3, extra='opacity="0.5"')
 
 
 def trap_door(p):
@@ -619,26 +684,46 @@ def trap_door(p):
 
 
 def gator(p):
-    """The world-1 pit beast: a crocodile head snapping up from below."""
+    """The world-1 pit beast: a crocodile rearing up out of the chasm with
+    its jaws open to the sky (the screen grows it upwards from 0.9 H)."""
     W, H = p.w, p.h
-    skin = p.lin([(0, "#7ac24a"), (1, "#2f6a1a")], x2=1, y2=0)
     cx = W / 2
-    p.path(f"M{cx - 34},{H} L{cx - 30},{H * 0.45} Q{cx - 24},{H * 0.02} {cx - 4},{H * 0.04} L{cx - 6},{H * 0.5} Z",
-           skin, 3)
-    p.path(f"M{cx + 34},{H} L{cx + 30},{H * 0.5} Q{cx + 26},{H * 0.08} {cx + 6},{H * 0.1} L{cx + 6},{H * 0.55} Z",
-           skin, 3)
-    p.path(f"M{cx - 6},{H * 0.5} L{cx - 4},{H * 0.04} Q{cx + 2},{H * 0.06} {cx + 6},{H * 0.1} L{cx + 6},{H * 0.55} Z",
-           "#a01a1a", 2)
-    for i in range(7):
-        y = H * (0.12 + i * 0.1)
-        p.poly([(cx - 6, y), (cx + 1, y + 5), (cx - 6, y + 10)], "#ffffff", 1.2)
-        p.poly([(cx + 6, y + 4), (cx - 1, y + 9), (cx + 6, y + 14)], "#ffffff", 1.2)
-    for s in (-1, 1):
-        p.circle(cx + s * 26, H * 0.62, 9, "#ffe14a", 2.5)
-        p.ellipse(cx + s * 26, H * 0.62, 2.5, 7, OUT)
+    skin = p.lin([(0, "#8ad05a"), (0.5, "#4a9a2a"), (1, "#2a5a16")], x2=1, y2=0)
+    belly = p.lin([(0, "#e8f0a0"), (1, "#b8c870")], x2=1, y2=0)
+    # neck and throat
+    p.path(f"M{cx - 30},{H} Q{cx - 36},{H * 0.7} {cx - 22},{H * 0.5} L{cx + 24},{H * 0.52} "
+           f"Q{cx + 36},{H * 0.72} {cx + 30},{H} Z", skin, 3)
+    p.path(f"M{cx - 14},{H} Q{cx - 18},{H * 0.75} {cx - 10},{H * 0.55} L{cx + 12},{H * 0.56} "
+           f"Q{cx + 18},{H * 0.76} {cx + 14},{H} Z", belly, 2)
     for i in range(4):
-        p.circle(cx - 22 + (i % 2) * 8, H * 0.75 + i * 8, 3, "#2f6a1a")
-        p.circle(cx + 16 + (i % 2) * 8, H * 0.75 + i * 8, 3, "#2f6a1a")
+        y = H * (0.64 + i * 0.09)
+        p.line(cx - 12, y, cx + 12, y, "#9aa850", 1.5)
+    # the open jaws: upper jaw leaning left, lower jaw right, mouth between
+    p.path(f"M{cx - 4},{H * 0.52} L{cx - 26},{H * 0.1} Q{cx - 20},{H * 0.02} {cx - 12},{H * 0.06} "
+           f"L{cx + 4},{H * 0.5} Z", "#b01a1a", 2)
+    p.path(f"M{cx - 22},{H * 0.56} Q{cx - 40},{H * 0.3} {cx - 30},{H * 0.06} Q{cx - 24},{H * 0.0} {cx - 16},{H * 0.04} "
+           f"L{cx - 8},{H * 0.12} Q{cx - 14},{H * 0.35} {cx - 4},{H * 0.54} Z", skin, 3)
+    p.path(f"M{cx + 22},{H * 0.56} Q{cx + 38},{H * 0.32} {cx + 20},{H * 0.1} Q{cx + 14},{H * 0.05} {cx + 8},{H * 0.1} "
+           f"L{cx + 6},{H * 0.16} Q{cx + 8},{H * 0.36} {cx + 2},{H * 0.54} Z", skin, 3)
+    for i in range(6):   # teeth along both jaws
+        f = i / 5
+        x1, y1 = cx - 9 - f * 5 + (1 - f) * 3, H * (0.16 + f * 0.32)
+        p.poly([(x1, y1), (x1 + 6, y1 + 3), (x1, y1 + 7)], "#ffffff", 1.2)
+        x2, y2 = cx + 6 - f * 3, H * (0.2 + f * 0.3)
+        p.poly([(x2, y2), (x2 - 6, y2 + 3), (x2, y2 + 7)], "#ffffff", 1.2)
+    # nostrils at the snout tips, bulging eyes on the head's sides
+    p.circle(cx - 24, H * 0.06, 2, OUT)
+    p.circle(cx + 16, H * 0.09, 2, OUT)
+    for s in (-1, 1):
+        ex, ey = cx + s * 28, H * 0.5
+        p.circle(ex, ey, 10, "#5aa83a", 2.5)
+        p.circle(ex, ey - 1, 7, "#ffe14a", 2)
+        p.ellipse(ex, ey - 1, 2.2, 6, OUT)
+        p.path(f"M{ex - 9},{ey - 7} Q{ex},{ey - 14} {ex + 9},{ey - 7}", "none", 3, stroke="#2a5a16")
+    for i in range(5):   # ridge scales down the back of the neck
+        y = H * (0.6 + i * 0.08)
+        p.poly([(cx - 30 - (i % 2), y), (cx - 38, y + 5), (cx - 31, y + 10)], "#3a7a22", 1.5)
+        p.poly([(cx + 30 + (i % 2), y), (cx + 38, y + 5), (cx + 31, y + 10)], "#3a7a22", 1.5)
 
 
 def maneater(p):
@@ -820,8 +905,8 @@ def congrats(p):
     p.close()
     for x, y, s in ((W * 0.2, H * 0.24, 14), (W * 0.8, H * 0.3, 10), (W * 0.24, H * 0.62, 9), (W * 0.78, H * 0.6, 13)):
         sparkle(p, x, y, s)
-    p.add(f'<text x="{W / 2}" y="{H * 0.82}" font-family="{FONT}" font-size="40" text-anchor="middle" '
-          f'fill="#f2c230" stroke="{OUT}" stroke-width="5" paint-order="stroke">Victory!</text>')
+    p.add(f'<text x="{W / 2}" y="{H * 0.82}" font-family="{FONT}" font-size="44" text-anchor="middle" '
+          f'fill="#f2c230" stroke="{OUT}" stroke-width="5" paint-order="stroke">Huzzah!</text>')
     p.add(f'<text x="{W / 2}" y="{H * 0.92}" font-family="{FONT}" font-size="18" text-anchor="middle" '
           f'fill="#6a3a1a">Brevenhal is free</text>')
 
@@ -873,7 +958,11 @@ def glow(p):
     p.circle(p.w / 2, p.h / 2, p.w / 2, g)
 
 
-# file -> (pixel w, pixel h, display w, display h, draw)
+# file -> (pixel w, pixel h, w, h at scale 1 in content units, draw). The
+# pictures the play screens draw at scales of their own (HUD icons and
+# backers, menu button, flag, trap door, skull, score backer, death popup,
+# pit creatures) are 1:1, so those scales give their on-screen size; the
+# menus' pictures are drawn at twice their content size for sharpness.
 PICTURES = {
     "fx/glow.png": (128, 128, 100, 100, glow),
     "gfx/castle_bg.png": (480, 800, 0, 0, castle_bg),
@@ -889,32 +978,32 @@ PICTURES = {
     "gfx/archer_for_splash.png": (200, 260, 100, 130, archer_for_splash),
     "gfx/skeleton_for_splash.png": (200, 260, 100, 130, skeleton_for_splash),
     "gfx/fb_for_splash.png": (160, 100, 80, 50, fb_for_splash),
-    "gfx/high_score_backer.png": (200, 60, 142, 37, high_score_backer),
-    "gfx/points_backer.png": (120, 60, 48, 30, points_backer),
+    "gfx/high_score_backer.png": (200, 60, 200, 60, high_score_backer),
+    "gfx/points_backer.png": (120, 60, 120, 60, points_backer),
     "gfx/button_backer.png": (300, 120, 180, 60, button_backer),
-    "gfx/skull_gold.png": (100, 100, 40, 40, skull_gold),
-    "gfx/skull_gray.png": (100, 100, 40, 40, skull_gray),
-    "gfx/flag.png": (200, 260, 36, 47, flag),
+    "gfx/skull_gold.png": (100, 100, 100, 100, skull_gold),
+    "gfx/skull_gray.png": (100, 100, 100, 100, skull_gray),
+    "gfx/flag.png": (200, 260, 200, 260, flag),
     "gfx/share_button.png": (100, 100, 50, 50, share_button),
     "gfx/mute_button.png": (100, 100, 50, 50, mute_button),
     "gfx/muted_button.png": (100, 100, 50, 50, muted_button),
     "gfx/info_button.png": (100, 100, 50, 50, info_button),
-    "gfx/menu_button.png": (64, 64, 48, 48, menu_button),
+    "gfx/menu_button.png": (64, 64, 64, 64, menu_button),
     "gfx/arrow.png": (80, 80, 60, 60, arrow),
     "gfx/arrow_disabled.png": (80, 80, 60, 60, arrow_disabled),
     "gfx/lock.png": (80, 80, 56, 56, lock),
     "gfx/unlock.png": (80, 80, 56, 56, unlock),
     "gfx/death_popup.png": (280, 200, 280, 200, death_popup),
-    "gfx/trap_door.png": (60, 160, 33, 85, trap_door),
+    "gfx/trap_door.png": (60, 160, 60, 160, trap_door),
     "gfx/gator.png": (90, 110, 90, 110, gator),
     "gfx/maneater.png": (100, 110, 100, 110, maneater),
     "gfx/chicken.png": (120, 120, 60, 60, chicken),
     "gfx/chicken_script.png": (320, 80, 160, 40, maker_script),
     "gfx/congrats.png": (280, 280, 240, 240, congrats),
-    "gfx/coin.png": (64, 64, 32, 32, _icon("coin", (64, 64))),
-    "gfx/apple.png": (64, 64, 29, 29, _icon("apple", (100, 100), (8, 4, 84, 90))),
-    "gfx/cherry.png": (64, 64, 32, 32, _icon("cherry", (66, 72), (-3, 0, 72, 72))),
-    "gfx/gem.png": (80, 80, 31, 31, _icon("gem", (120, 120), (16, 16, 88, 88))),
-    "gfx/key.png": (90, 90, 32, 32, _icon("key", (256, 256), (48, 48, 160, 160))),
+    "gfx/coin.png": (64, 64, 64, 64, _icon("coin", (64, 64))),
+    "gfx/apple.png": (64, 64, 64, 64, _icon("apple", (100, 100), (8, 4, 84, 90))),
+    "gfx/cherry.png": (64, 64, 64, 64, _icon("cherry", (66, 72), (-3, 0, 72, 72))),
+    "gfx/gem.png": (80, 80, 80, 80, _icon("gem", (120, 120), (16, 16, 88, 88))),
+    "gfx/key.png": (90, 90, 90, 90, _icon("key", (256, 256), (48, 48, 160, 160))),
     "share_img.png": (512, 512, 0, 0, share_img),
 }

@@ -449,9 +449,10 @@ def _leg(p, x, y, ang, seg, width, color, boot, ow):
 def main_char_run(p, k, w, h):
     """The hero: a small knight in a blue tunic with a red cape and a
     plumed helmet, running right. Drawn at 0.25."""
-    ow = 5
+    ow = 5.5
     t = k / 6.0
     l1, l2, bob = _leg_pose(t, 40)
+    p.open(f"translate({w * 0.5},{h - 1}) scale(0.8) translate({-w * 0.5},{-(h - 1)})")
     hip_y = h * 0.64 - bob * 8
     cx = w * 0.5
     seg = 33
@@ -478,7 +479,7 @@ def main_char_run(p, k, w, h):
     helm = p.lin([(0, "#f2f5f8"), (0.5, "#aab6c2"), (1, "#5a6672")])
     p.path(f"M{hx - 32},{hy + 2} Q{hx - 32},{hy - 38} {hx},{hy - 38} Q{hx + 32},{hy - 38} {hx + 32},{hy - 2} "
            f"L{hx + 20},{hy - 4} L{hx + 8},{hy - 12} L{hx - 10},{hy - 10} L{hx - 32},{hy + 2} Z", helm, ow)
-    p.path(f"M{hx - 6},{hy - 38} Q{hx - 30},{hy - 70 + fl} {hx - 52},{hy - 50 + fl} Q{hx - 30},{hy - 52} {hx - 14},{hy - 34} Z",
+    p.path(f"M{hx - 6},{hy - 38} Q{hx - 26},{hy - 58 + fl} {hx - 52},{hy - 46 + fl} Q{hx - 30},{hy - 48} {hx - 14},{hy - 34} Z",
            "#e0392b", ow * 0.8)
     _eye(p, hx + 14, hy + 4, 7, 2.5, look=(0.35, 0))
     p.path(f"M{hx + 12},{hy + 18} Q{hx + 18},{hy + 22} {hx + 24},{hy + 16}", "none", 3, stroke=OUT)
@@ -491,6 +492,7 @@ def main_char_run(p, k, w, h):
     p.line(ax - math.cos(sw_ang) * 10, ay + math.sin(sw_ang) * 10,
            ax + math.cos(sw_ang) * 10, ay - math.sin(sw_ang) * 10, "#f2c230", 5, 2)
     p.circle(ax, ay, 7, "#f0c79c", ow * 0.6)
+    p.close()
 
 
 def knight(p, k, w, h):
@@ -524,7 +526,7 @@ def knight(p, k, w, h):
 def skeleton(p, k, w, h):
     """A running skeleton with a rusty sword, drawn at 0.25."""
     ow = 4.5
-    t = k / 6.0
+    t = k / 5.0 * 0.5          # played there and back: one stride forward, then back
     bone = "#f1ead8"
     l1, l2, bob = _leg_pose(t, 36)
     cx, hip = w * 0.46, h * 0.6 - bob * 6
@@ -559,9 +561,10 @@ def skeleton(p, k, w, h):
 
 def orge(p, k, w, h):
     """The big green brute with a club, 14 walk frames, faces right (0.75)."""
-    ow = 1.6
-    t = k / 14.0
+    ow = 1.8
+    t = k / 13.0 * 0.5         # played there and back
     l1, l2, bob = _leg_pose(t, 22, 0.35)
+    p.open(f"translate({w * 0.5},{h - 1}) scale(0.78) translate({-w * 0.5},{-(h - 1)})")
     cx, hip = w * 0.46, h * 0.7 - bob * 2
     skin = "#6aa83a"
     _leg(p, cx - 6, hip, l2, 10, 10, shade(skin, -0.25), "#4a2a12", ow)
@@ -590,12 +593,13 @@ def orge(p, k, w, h):
         a = ca + (i - 1) * 0.9
         p.poly([(ex + math.sin(a) * 5, ey + math.cos(a) * 5), (ex + math.sin(a) * 9, ey + math.cos(a) * 9),
                 (ex + math.sin(a + 0.4) * 5, ey + math.cos(a + 0.4) * 5)], "#dddddd", 0.8)
+    p.close()
 
 
 def oinker(p, k, w, h):
     """A tusked boar trotting left (drawn at 1); frame 6 is the hop."""
     ow = 1.2
-    t = k / 8.0
+    t = k / 7.0                # the trot cycles through frames 1-7
     _mirror(p, w)
     cx, cy = w * 0.45, h * 0.52
     hop = k == 5
@@ -628,7 +632,7 @@ def oinker(p, k, w, h):
 def slug(p, k, w, h):
     """A fanged slug crawling left (drawn at 0.3)."""
     ow = 4
-    t = k / 4.0
+    t = k / 3.0 * 0.5          # there and back: the body humps and flattens
     _mirror(p, w)
     s = math.sin(t * TAU)
     body = p.lin([(0, "#c9e86a"), (0.6, "#8fbf2e"), (1, "#5a8a14")])
@@ -641,7 +645,7 @@ def slug(p, k, w, h):
         p.circle(w * (0.3 + i * 0.16), y0 - 14 - i * 6, 3.5, "#6f9a1e")
     for side in (0, 1):
         ex, ey = w * (0.74 + 0.1 * side), y0 - 50
-        tip = (ex + 4 + side * 4 + s * 2, ey - 20)
+        tip = (ex + 4 + side * 4 + s * 2, ey - 15)
         p.line(ex, ey, tip[0], tip[1], "#8fbf2e", 5, 2.5)
         _eye(p, tip[0], tip[1], 6, 2, look=(0.35, 0.1))
     p.path(f"M{w * 0.8},{y0 - 22} Q{w * 0.88},{y0 - 14} {w - 10},{y0 - 24}", "#6a1a10", 2.5)
@@ -652,7 +656,7 @@ def slug(p, k, w, h):
 def spider(p, k, w, h):
     """A hairy cave spider, 20 frames of scuttle, faces right (0.5)."""
     ow = 2.2
-    t = k / 20.0
+    t = k / 19.0 * 0.5         # played there and back
     cx, cy = w * 0.48, h * 0.5
     fur = "#4a3a52"
     # four legs a side, each arching up to a knee and down to the floor
@@ -760,7 +764,7 @@ def twin(p, k, w, h):
 def bee(p, k, w, h):
     """The jungle's giant bee (the world-2 dragon)."""
     ow = 2.6
-    t = k / 4.0
+    t = k / 3.0 * 0.5          # there and back: wings sweep down, then up
     up = math.cos(t * TAU)
     cx, cy = w * 0.48, h * 0.56
     wing = p.lin([(0, "#f2fbff", 0.9), (1, "#a8d6ec", 0.65)])

@@ -268,6 +268,23 @@ TEST_F(ParticlesTest, SameSeedSameParticles) {
   EXPECT_EQ(run(), run());
 }
 
+TEST_F(ParticlesTest, StallsAndHugeCountsStayBounded) {
+  EmitterSettings s = items();
+  s.interval = 10;
+  s.particlesPerBurst = 1;
+  s.fadeOut = 1e12;
+  Emitter e(&root, s);
+  e.start();
+  e.advance(1e9);   // a hundred million bursts due: only a few are released
+  EXPECT_GT(e.liveCount(), 0u);
+  EXPECT_LE(e.liveCount(), 100u);
+  e.advance(std::nan(""));
+  e.settings.particlesPerBurst = 1000000;
+  e.clean();
+  e.burst();
+  EXPECT_LE(e.liveCount(), 1000u);
+}
+
 TEST_F(ParticlesTest, DestroyAndLostParentsAreSafe) {
   Particles ps;
   Group* scene = root.make<Group>();

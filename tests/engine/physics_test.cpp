@@ -282,6 +282,21 @@ TEST_F(PhysicsTest, PlacedObjectsHitBodiesAtRest) {
   EXPECT_EQ(hits, (std::vector<std::string>{"spike", "knight"}));
 }
 
+TEST_F(PhysicsTest, OneEventPerBodyPairPerStep) {
+  physics.setGravity(0, 0);
+  Rect* hero = rect(0, 0);
+  ShapeDef body = ShapeDef::box(20, 20);
+  ShapeDef feet = ShapeDef::box(20, 4);
+  feet.centerY = 10;
+  physics.addBody(hero, {BodyType::Dynamic, {body, feet}, "player"});
+  Rect* coin = rect(0, 5);   // overlaps both fixtures from the first step
+  physics.addBody(coin, {BodyType::Static, {ShapeDef::circle(10)}, "coin"});
+  int coins = 0;
+  physics.addCollisionListener([&](const Collision& c) { coins += c.is("player", "coin"); });
+  steps(1);
+  EXPECT_EQ(coins, 1);
+}
+
 TEST_F(PhysicsTest, SensorsReportButDoNotStop) {
   physics.setGravity(0, 0);
   Rect* player = rect(0, 0);

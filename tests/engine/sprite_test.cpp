@@ -319,6 +319,34 @@ TEST(Sprite, PauseAndPlayResumeFromTheCurrentEntry) {
   EXPECT_EQ(s.frame(), 4);
 }
 
+// A long stall (or a nonsense step) must neither hang nor lose the place.
+TEST(Sprite, HugeAndInvalidStepsAreHandledInOneGo) {
+  Sprite endless(gridSheet(10, 10, 3), {seq({1, 2, 3}, 300, LoopDirection::Forward, 0)});
+  endless.play();
+  endless.advance(1e15 + 150);   // 1e13 loops and half an entry... and then some
+  EXPECT_TRUE(endless.isPlaying());
+  EXPECT_GE(endless.frame(), 1);
+  EXPECT_LE(endless.frame(), 3);
+  endless.setFrame(2);
+  endless.advance(std::nan(""));
+  endless.advance(-50);
+  EXPECT_EQ(endless.frame(), 2);
+  Sprite once(gridSheet(10, 10, 3), {seq({1, 2, 3}, 300, LoopDirection::Bounce, 3)});
+  once.play();
+  once.advance(1e18);
+  EXPECT_FALSE(once.isPlaying());
+  EXPECT_EQ(once.frame(), 1);
+  // Within the loop count a big step lands in the right loop and entry.
+  Sprite thrice(gridSheet(10, 10, 3), {seq({1, 2, 3}, 300, LoopDirection::Forward, 3)});
+  thrice.play();
+  thrice.advance(2 * 300 + 150);   // third loop, entry 2
+  EXPECT_TRUE(thrice.isPlaying());
+  EXPECT_EQ(thrice.frame(), 2);
+  thrice.advance(150);
+  EXPECT_FALSE(thrice.isPlaying());
+  EXPECT_EQ(thrice.frame(), 3);
+}
+
 TEST(Sprite, SetSequenceSwitchesToItsFirstEntryPaused) {
   Sprite s(gridSheet(10, 10, 6),
            {Sequence{"walk", {1, 2, 3}, 300, LoopDirection::Forward, 0},

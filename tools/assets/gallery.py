@@ -41,6 +41,49 @@ def frames_of(root, name, layouts, tmp):
     return outs
 
 
+SCREENS = [("splash", None, 1000), ("menu", None, 3500)] + \
+    [(f"bridge world {w}", ("bridge", 1 + 7 * (w - 1)), 2500) for w in range(1, 6)] + \
+    [(f"cave world {w}", ("cave", 2 + 7 * (w - 1)), 2500) for w in range(1, 6)] + \
+    [("picker", ("picker", None), 1500), ("info", ("share", None), 1500), ("hooray", ("hooray", None), 1500)]
+
+
+def screens(root, out):
+    """When the game has been built (build/quillmarch), screenshots of its
+    screens with these assets, headless at a phone's size, one run each."""
+    exe = os.path.join(root, "build", "quillmarch")
+    if not os.path.exists(exe):
+        return
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    with tempfile.TemporaryDirectory() as tmp:
+        def one(item):
+            i, (label, go, wait) = item
+            d = os.path.join(tmp, f"d{i}")
+            os.makedirs(d)
+            shot = os.path.join(tmp, f"{i:02d}.png")
+            lines = ["wait 3500"] if go else []
+            if go:
+                scene, level = go
+                if level:
+                    lines.append(f"set on_deck {level}")
+                    lines.append(f"set level {level}")
+                lines.append(f"goto {scene}")
+            lines += [f"wait {wait}", f"screenshot {shot}"]
+            script = os.path.join(d, "s.qms")
+            open(script, "w").write("\n".join(lines) + "\n")
+            subprocess.run([exe, "--headless", "--size", "360x640", "--data-dir", d, "--script", script],
+                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            return label, shot
+        with ThreadPoolExecutor(4) as ex:
+            shots = list(ex.map(one, enumerate(SCREENS)))
+        args = []
+        for l, f in shots:
+            if os.path.exists(f):
+                args += ["-label", l, f]
+        if args:
+            run(["montage"] + args + ["-tile", "6x", "-geometry", "240x427+4+4", "-background", BG,
+                 os.path.join(out, "screens.png")])
+
+
 def main():
     root, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
@@ -103,9 +146,7 @@ def main():
             imgs.append(t)
         run(["montage", "-label", "%t"] + imgs + ["-tile", "3x", "-geometry", "+8+8", "-background", "#3a2a4a",
              os.path.join(out, "headings.png")])
-    mock = os.path.join(HERE, "mockup.py")
-    if os.path.exists(mock):
-        run(["/usr/bin/python3", mock, root, out])
+    screens(root, out)
     print("\n".join(sorted(os.path.join(out, f) for f in os.listdir(out) if f.endswith(".png"))))
 
 
