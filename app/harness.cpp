@@ -56,6 +56,8 @@ Harness::Harness(const RunOptions& o) {
     res = qm::Files::findResourceDir(exe.empty() ? nullptr : exe.c_str());
   }
   if (res.empty()) throw std::runtime_error("cannot find the game's assets (res/); give --assets DIR");
+  if (!std::filesystem::is_directory(res))
+    throw std::runtime_error("the assets directory " + res + " does not exist");
 
   const game::ContentSize cs = game::content_area_for(o.pixelW, o.pixelH);
   qm::EngineConfig cfg;

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -114,8 +115,11 @@ int runWindow(const AppOptions& o, const char* argv0) {
     }
 
     std::string res = o.run.assetsDir.empty() ? qm::Files::findResourceDir(argv0) : o.run.assetsDir;
-    if (res.empty()) {
-      std::fprintf(stderr, "quillmarch: cannot find the game's assets (res/); give --assets DIR\n");
+    if (res.empty() || !std::filesystem::is_directory(res)) {
+      if (res.empty())
+        std::fprintf(stderr, "quillmarch: cannot find the game's assets (res/); give --assets DIR\n");
+      else
+        std::fprintf(stderr, "quillmarch: the assets directory %s does not exist\n", res.c_str());
       SDL_Quit();
       return 1;
     }
