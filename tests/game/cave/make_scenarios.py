@@ -337,18 +337,30 @@ def death(exe, name, level, killer, line, title, before=None):
 
 
 def slug_grows_harmless(g):
-    # Catch the slug coming out and stand on it: nothing, until it chases.
-    for _ in range(600):
-        if g.obj('gfx_slug')['body'] is None and g.obj('gfx_slug')['alpha'] == 0:
-            break
+    # Catch the slug coming out (hidden, without a body, still for 1250 ms),
+    # stand on it, and stay there while it grows: nothing happens.
+    slug = lambda: g.obj('gfx_slug')  # noqa: E731
+    g.chasers = ['gfx_slug']   # keep away from it while it chases
+    seen_out = False
+    for _ in range(900):
+        out = slug()['body'] is not None or slug()['alpha'] > 0
+        if seen_out and not out:
+            break   # it has just gone into the ground, or come out hidden elsewhere
+        seen_out = seen_out or out
         g.move(g.fx, g.fy)
-    slug = g.obj
-    g.chase(lambda: (slug('gfx_slug')['x'], slug('gfx_slug')['y']),
-            lambda: slug('gfx_slug')['alpha'] >= 0.5, 400)
+    g.chasers = []
+    g.chase(lambda: (slug()['x'], slug()['y']),
+            lambda: math.hypot(g.obj('gfx_player_run')['x'] - slug()['x'],
+                               g.obj('gfx_player_run')['y'] - slug()['y']) < 12, 60)
+    for _ in range(120):
+        if 0 < slug()['alpha'] < 1:
+            break
+        g.move(slug()['x'], slug()['y'])
     g.state()
-    g.check("s['objects']['gfx_slug']['body'] is None and not s['flags']['dead']")
-    near = "abs(s['objects']['gfx_slug']['x'] - s['objects']['gfx_player_run']['x']) < 12"
-    g.check(near)
+    g.check("0 < s['objects']['gfx_slug']['alpha'] < 1 and s['objects']['gfx_slug']['body'] is None")
+    g.check("not s['flags']['dead']")
+    g.check("abs(s['objects']['gfx_slug']['x'] - s['objects']['gfx_player_run']['x']) < 12")
+    g.check("abs(s['objects']['gfx_slug']['y'] - s['objects']['gfx_player_run']['y']) < 12")
 
 
 def menu_during_tally(exe, name):
