@@ -57,14 +57,18 @@ class SilentAudio final : public Audio {
   }
 
   void stop(int channel) override {
+    SoundId was = 0;   // the endless sound the channel held, if any
     if (channel == kMusicChannel) {
+      was = music_;
       music_ = 0;
     } else if (channel >= 0 && channel < kChannels) {
+      was = busy_[static_cast<std::size_t>(channel)];
       busy_[static_cast<std::size_t>(channel)] = 0;
     } else {
       return;
     }
-    record({AudioRecord::What::Stop, 0, channel, 0, {}, volume_});
+    record({AudioRecord::What::Stop, was, channel, 0, was ? sounds_[static_cast<std::size_t>(was - 1)].path : "",
+            volume_});
   }
 
   void stopAll() override {

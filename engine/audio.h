@@ -10,6 +10,8 @@ namespace qm {
 
 using SoundId = int;   // 0 = failed to load
 
+// One entry of the silent back end's record. For Stop, `sound` and `path`
+// name the endless sound the channel held (0 and empty when it held none).
 struct AudioRecord {
   enum class What { Play, Stop, Rewind, StopAll, Volume, Load, Pause, Resume } what;
   SoundId sound = 0;

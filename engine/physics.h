@@ -7,7 +7,8 @@
 // step; after each step dynamic and kinematic bodies write their position and
 // rotation back. Collision-began events are collected during the step and
 // delivered after it, never from inside Box2D's callbacks; bodies may be
-// added or removed from a collision listener.
+// added or removed from a collision listener. Events name bodies: a pair of
+// bodies makes at most one event per step, whatever their fixtures.
 #pragma once
 #include <functional>
 #include <memory>

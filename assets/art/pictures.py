@@ -657,8 +657,16 @@ def death_popup(p):
         p.open(f"translate({x - 15},{H * 0.36}) scale(0.3)")
         skull_gold_at(p, 100, 100)
         p.close()
-    p.add(f'<text x="{W / 2}" y="{H - 26}" font-family="{FONT}" font-size="17" text-anchor="middle" '
-          f'fill="#6a3a1a">touch to try again</text>')
+    # crossed bones under the lettering, which the popup's texts fill in the middle
+    bone = "#f4ecd8"
+    for a in (-18, 18):
+        p.open(f"rotate({a} {W / 2} {H * 0.84})")
+        p.rect(W / 2 - 34, H * 0.84 - 4, 68, 8, bone, rx=4, sw=2.5)
+        for s in (-1, 1):
+            p.circle(W / 2 + s * 36, H * 0.84 - 4, 6, bone, 2.5)
+            p.circle(W / 2 + s * 36, H * 0.84 + 4, 6, bone, 2.5)
+        p.close()
+    p.rect(24, 22, W - 48, 6, "#8a2a1a", rx=3, extra='opacity="0.5"')
 
 
 def trap_door(p):
@@ -676,26 +684,46 @@ def trap_door(p):
 
 
 def gator(p):
-    """The world-1 pit beast: a crocodile head snapping up from below."""
+    """The world-1 pit beast: a crocodile rearing up out of the chasm with
+    its jaws open to the sky (the screen grows it upwards from 0.9 H)."""
     W, H = p.w, p.h
-    skin = p.lin([(0, "#7ac24a"), (1, "#2f6a1a")], x2=1, y2=0)
     cx = W / 2
-    p.path(f"M{cx - 34},{H} L{cx - 30},{H * 0.45} Q{cx - 24},{H * 0.02} {cx - 4},{H * 0.04} L{cx - 6},{H * 0.5} Z",
-           skin, 3)
-    p.path(f"M{cx + 34},{H} L{cx + 30},{H * 0.5} Q{cx + 26},{H * 0.08} {cx + 6},{H * 0.1} L{cx + 6},{H * 0.55} Z",
-           skin, 3)
-    p.path(f"M{cx - 6},{H * 0.5} L{cx - 4},{H * 0.04} Q{cx + 2},{H * 0.06} {cx + 6},{H * 0.1} L{cx + 6},{H * 0.55} Z",
-           "#a01a1a", 2)
-    for i in range(7):
-        y = H * (0.12 + i * 0.1)
-        p.poly([(cx - 6, y), (cx + 1, y + 5), (cx - 6, y + 10)], "#ffffff", 1.2)
-        p.poly([(cx + 6, y + 4), (cx - 1, y + 9), (cx + 6, y + 14)], "#ffffff", 1.2)
-    for s in (-1, 1):
-        p.circle(cx + s * 26, H * 0.62, 9, "#ffe14a", 2.5)
-        p.ellipse(cx + s * 26, H * 0.62, 2.5, 7, OUT)
+    skin = p.lin([(0, "#8ad05a"), (0.5, "#4a9a2a"), (1, "#2a5a16")], x2=1, y2=0)
+    belly = p.lin([(0, "#e8f0a0"), (1, "#b8c870")], x2=1, y2=0)
+    # neck and throat
+    p.path(f"M{cx - 30},{H} Q{cx - 36},{H * 0.7} {cx - 22},{H * 0.5} L{cx + 24},{H * 0.52} "
+           f"Q{cx + 36},{H * 0.72} {cx + 30},{H} Z", skin, 3)
+    p.path(f"M{cx - 14},{H} Q{cx - 18},{H * 0.75} {cx - 10},{H * 0.55} L{cx + 12},{H * 0.56} "
+           f"Q{cx + 18},{H * 0.76} {cx + 14},{H} Z", belly, 2)
     for i in range(4):
-        p.circle(cx - 22 + (i % 2) * 8, H * 0.75 + i * 8, 3, "#2f6a1a")
-        p.circle(cx + 16 + (i % 2) * 8, H * 0.75 + i * 8, 3, "#2f6a1a")
+        y = H * (0.64 + i * 0.09)
+        p.line(cx - 12, y, cx + 12, y, "#9aa850", 1.5)
+    # the open jaws: upper jaw leaning left, lower jaw right, mouth between
+    p.path(f"M{cx - 4},{H * 0.52} L{cx - 26},{H * 0.1} Q{cx - 20},{H * 0.02} {cx - 12},{H * 0.06} "
+           f"L{cx + 4},{H * 0.5} Z", "#b01a1a", 2)
+    p.path(f"M{cx - 22},{H * 0.56} Q{cx - 40},{H * 0.3} {cx - 30},{H * 0.06} Q{cx - 24},{H * 0.0} {cx - 16},{H * 0.04} "
+           f"L{cx - 8},{H * 0.12} Q{cx - 14},{H * 0.35} {cx - 4},{H * 0.54} Z", skin, 3)
+    p.path(f"M{cx + 22},{H * 0.56} Q{cx + 38},{H * 0.32} {cx + 20},{H * 0.1} Q{cx + 14},{H * 0.05} {cx + 8},{H * 0.1} "
+           f"L{cx + 6},{H * 0.16} Q{cx + 8},{H * 0.36} {cx + 2},{H * 0.54} Z", skin, 3)
+    for i in range(6):   # teeth along both jaws
+        f = i / 5
+        x1, y1 = cx - 9 - f * 5 + (1 - f) * 3, H * (0.16 + f * 0.32)
+        p.poly([(x1, y1), (x1 + 6, y1 + 3), (x1, y1 + 7)], "#ffffff", 1.2)
+        x2, y2 = cx + 6 - f * 3, H * (0.2 + f * 0.3)
+        p.poly([(x2, y2), (x2 - 6, y2 + 3), (x2, y2 + 7)], "#ffffff", 1.2)
+    # nostrils at the snout tips, bulging eyes on the head's sides
+    p.circle(cx - 24, H * 0.06, 2, OUT)
+    p.circle(cx + 16, H * 0.09, 2, OUT)
+    for s in (-1, 1):
+        ex, ey = cx + s * 28, H * 0.5
+        p.circle(ex, ey, 10, "#5aa83a", 2.5)
+        p.circle(ex, ey - 1, 7, "#ffe14a", 2)
+        p.ellipse(ex, ey - 1, 2.2, 6, OUT)
+        p.path(f"M{ex - 9},{ey - 7} Q{ex},{ey - 14} {ex + 9},{ey - 7}", "none", 3, stroke="#2a5a16")
+    for i in range(5):   # ridge scales down the back of the neck
+        y = H * (0.6 + i * 0.08)
+        p.poly([(cx - 30 - (i % 2), y), (cx - 38, y + 5), (cx - 31, y + 10)], "#3a7a22", 1.5)
+        p.poly([(cx + 30 + (i % 2), y), (cx + 38, y + 5), (cx + 31, y + 10)], "#3a7a22", 1.5)
 
 
 def maneater(p):
@@ -930,7 +958,11 @@ def glow(p):
     p.circle(p.w / 2, p.h / 2, p.w / 2, g)
 
 
-# file -> (pixel w, pixel h, display w, display h, draw)
+# file -> (pixel w, pixel h, w, h at scale 1 in content units, draw). The
+# pictures the play screens draw at scales of their own (HUD icons and
+# backers, menu button, flag, trap door, skull, score backer, death popup,
+# pit creatures) are 1:1, so those scales give their on-screen size; the
+# menus' pictures are drawn at twice their content size for sharpness.
 PICTURES = {
     "fx/glow.png": (128, 128, 100, 100, glow),
     "gfx/castle_bg.png": (480, 800, 0, 0, castle_bg),
@@ -946,32 +978,32 @@ PICTURES = {
     "gfx/archer_for_splash.png": (200, 260, 100, 130, archer_for_splash),
     "gfx/skeleton_for_splash.png": (200, 260, 100, 130, skeleton_for_splash),
     "gfx/fb_for_splash.png": (160, 100, 80, 50, fb_for_splash),
-    "gfx/high_score_backer.png": (200, 60, 142, 37, high_score_backer),
-    "gfx/points_backer.png": (120, 60, 48, 30, points_backer),
+    "gfx/high_score_backer.png": (200, 60, 200, 60, high_score_backer),
+    "gfx/points_backer.png": (120, 60, 120, 60, points_backer),
     "gfx/button_backer.png": (300, 120, 180, 60, button_backer),
-    "gfx/skull_gold.png": (100, 100, 40, 40, skull_gold),
-    "gfx/skull_gray.png": (100, 100, 40, 40, skull_gray),
-    "gfx/flag.png": (200, 260, 36, 47, flag),
+    "gfx/skull_gold.png": (100, 100, 100, 100, skull_gold),
+    "gfx/skull_gray.png": (100, 100, 100, 100, skull_gray),
+    "gfx/flag.png": (200, 260, 200, 260, flag),
     "gfx/share_button.png": (100, 100, 50, 50, share_button),
     "gfx/mute_button.png": (100, 100, 50, 50, mute_button),
     "gfx/muted_button.png": (100, 100, 50, 50, muted_button),
     "gfx/info_button.png": (100, 100, 50, 50, info_button),
-    "gfx/menu_button.png": (64, 64, 48, 48, menu_button),
+    "gfx/menu_button.png": (64, 64, 64, 64, menu_button),
     "gfx/arrow.png": (80, 80, 60, 60, arrow),
     "gfx/arrow_disabled.png": (80, 80, 60, 60, arrow_disabled),
     "gfx/lock.png": (80, 80, 56, 56, lock),
     "gfx/unlock.png": (80, 80, 56, 56, unlock),
     "gfx/death_popup.png": (280, 200, 280, 200, death_popup),
-    "gfx/trap_door.png": (60, 160, 33, 85, trap_door),
+    "gfx/trap_door.png": (60, 160, 60, 160, trap_door),
     "gfx/gator.png": (90, 110, 90, 110, gator),
     "gfx/maneater.png": (100, 110, 100, 110, maneater),
     "gfx/chicken.png": (120, 120, 60, 60, chicken),
     "gfx/chicken_script.png": (320, 80, 160, 40, maker_script),
     "gfx/congrats.png": (280, 280, 240, 240, congrats),
-    "gfx/coin.png": (64, 64, 32, 32, _icon("coin", (64, 64))),
-    "gfx/apple.png": (64, 64, 29, 29, _icon("apple", (100, 100), (8, 4, 84, 90))),
-    "gfx/cherry.png": (64, 64, 32, 32, _icon("cherry", (66, 72), (-3, 0, 72, 72))),
-    "gfx/gem.png": (80, 80, 31, 31, _icon("gem", (120, 120), (16, 16, 88, 88))),
-    "gfx/key.png": (90, 90, 32, 32, _icon("key", (256, 256), (48, 48, 160, 160))),
+    "gfx/coin.png": (64, 64, 64, 64, _icon("coin", (64, 64))),
+    "gfx/apple.png": (64, 64, 64, 64, _icon("apple", (100, 100), (8, 4, 84, 90))),
+    "gfx/cherry.png": (64, 64, 64, 64, _icon("cherry", (66, 72), (-3, 0, 72, 72))),
+    "gfx/gem.png": (80, 80, 80, 80, _icon("gem", (120, 120), (16, 16, 88, 88))),
+    "gfx/key.png": (90, 90, 90, 90, _icon("key", (256, 256), (48, 48, 160, 160))),
     "share_img.png": (512, 512, 0, 0, share_img),
 }

@@ -632,7 +632,7 @@ def oinker(p, k, w, h):
 def slug(p, k, w, h):
     """A fanged slug crawling left (drawn at 0.3)."""
     ow = 4
-    t = k / 4.0
+    t = k / 3.0 * 0.5          # there and back: the body humps and flattens
     _mirror(p, w)
     s = math.sin(t * TAU)
     body = p.lin([(0, "#c9e86a"), (0.6, "#8fbf2e"), (1, "#5a8a14")])
@@ -764,7 +764,7 @@ def twin(p, k, w, h):
 def bee(p, k, w, h):
     """The jungle's giant bee (the world-2 dragon)."""
     ow = 2.6
-    t = k / 4.0
+    t = k / 3.0 * 0.5          # there and back: wings sweep down, then up
     up = math.cos(t * TAU)
     cx, cy = w * 0.48, h * 0.56
     wing = p.lin([(0, "#f2fbff", 0.9), (1, "#a8d6ec", 0.65)])

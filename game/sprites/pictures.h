@@ -1,8 +1,11 @@
-// Sizes of the still pictures under "gfx/" (and "share_img.png"): the pixel
-// size of each file and the size in content units it is drawn for. A display
-// size of 0 x 0 marks a background that is stretched to the visible screen.
-// The two-piece headings are drawn at half their pixel size, except the
-// death texts, which the death popup scales by 0.2 x 0.3 and 0.3 x 0.2.
+// Sizes of the still pictures under "gfx/" (and "share_img.png", "fx/"):
+// the pixel size of each file and its size in content units at scale 1.
+// Pictures that the play screens draw at scales of their own (HUD icons and
+// backers, menu button, flag, trap door, skull, score backer, death popup,
+// pit creatures) are 1:1, so those scales give their on-screen size; the
+// menus' pictures and the two-piece headings are drawn at half their pixel
+// size (the death texts, which the popup scales by 0.2 x 0.3 and 0.3 x 0.2,
+// at 1:1). A size of 0 x 0 marks a background stretched to the screen.
 #pragma once
 #include <string_view>
 #include <vector>

@@ -95,6 +95,19 @@ TEST_F(RuntimeFiles, PictureTableGivesDisplaySizes) {
   // Drawn at 0.2 x 0.3 and 0.3 x 0.2, the two death texts line up into one
   // lettering of one width.
   EXPECT_NEAR(top->pixelWidth * 0.2, bottom->pixelWidth * 0.3, 1.0);
+  // Pictures the play screens scale themselves are 1:1, so the stated
+  // scales (0.75 menu button, 0.4 x 0.5 backers, 0.18 flag, ...) give their
+  // on-screen size.
+  for (const char* f : {"gfx/menu_button.png", "gfx/points_backer.png", "gfx/apple.png", "gfx/cherry.png",
+                        "gfx/coin.png", "gfx/gem.png", "gfx/key.png", "gfx/flag.png", "gfx/trap_door.png",
+                        "gfx/skull_gold.png", "gfx/high_score_backer.png", "gfx/death_popup.png",
+                        "gfx/gator.png", "gfx/maneater.png", "gfx/ye_ole_death_top.png",
+                        "gfx/ye_ole_death_bottom.png"}) {
+    const auto* p = game::sprites::findPicture(f);
+    ASSERT_NE(p, nullptr) << f;
+    EXPECT_EQ(p->width, p->pixelWidth) << f;
+    EXPECT_EQ(p->height, p->pixelHeight) << f;
+  }
   for (const char* h : {"ye_ole_menu", "about", "quillmarch_text", "dastardly", "storms_butte"}) {
     const auto* t = game::sprites::findPicture(std::string("gfx/") + h + "_top.png");
     const auto* b = game::sprites::findPicture(std::string("gfx/") + h + "_bottom.png");

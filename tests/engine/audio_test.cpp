@@ -114,6 +114,9 @@ TEST_F(AudioTest, SilentRecordsWhatWasStartedAndStopped) {
   EXPECT_EQ(r[2].loops, 0);
   EXPECT_EQ(r[3].what, What::Stop);
   EXPECT_EQ(r[3].channel, ambient);
+  EXPECT_EQ(r[3].sound, wind) << "a stop names what it stopped";
+  a->stop(ambient);
+  EXPECT_EQ(a->records().back().sound, 0) << "stopping an idle channel stops nothing";
 }
 
 TEST_F(AudioTest, SilentChannelsFillLikeAMixer) {

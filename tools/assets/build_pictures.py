@@ -35,9 +35,11 @@ def heading_pieces(name, spec):
     top = top or (w, seam)
     bottom = bottom or (w, h - seam)
     whole = p.text()
-    return [(f"gfx/{name}_top.png", top[0], top[1], w / 2, seam / 2, (whole, 0, seam, top)),
-            (f"gfx/{name}_bottom.png", bottom[0], bottom[1], w / 2, (h - seam) / 2,
-             (whole, seam, h - seam, bottom))]
+    # pieces resampled to sizes of their own are drawn 1:1 at the screen's scales
+    tsize = (top[0], top[1]) if spec[4] else (w / 2, seam / 2)
+    bsize = (bottom[0], bottom[1]) if spec[5] else (w / 2, (h - seam) / 2)
+    return [(f"gfx/{name}_top.png", top[0], top[1], *tsize, (whole, 0, seam, top)),
+            (f"gfx/{name}_bottom.png", bottom[0], bottom[1], *bsize, (whole, seam, h - seam, bottom))]
 
 
 def render_piece(job):
