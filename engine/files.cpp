@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -114,9 +115,7 @@ std::string Files::findResourceDir(const char* argv0) {
   }
   const std::string src = QM_SOURCE_RES;
   if (!src.empty() && fs::is_directory(src, ec)) return src;
-  log("files", "no resource directory found (looked beside the executable, in "
-               "../share/quillmarch and in the source tree)");
-  return bases.empty() ? std::string("res") : (bases.front() / "res").string();
+  return {};   // the caller says so, once, in its own words
 }
 
 }  // namespace qm

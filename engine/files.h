@@ -25,7 +25,7 @@ class Files {
 
   // Default documents dir (SDL_GetPrefPath) and resource dir search:
   // `res/` next to the executable, then ../share/quillmarch, then the
-  // source tree's res/ (development builds).
+  // source tree's res/ (development builds). Empty when none exists.
   static std::string defaultDocumentsDir(const std::string& org, const std::string& app);
   static std::string findResourceDir(const char* argv0);
 

@@ -82,6 +82,7 @@ std::string resolveFontFile(const std::string& font) {
 
 TextSize measureText(const std::string& font, double size, const std::string& text) {
   const auto lines = splitLines(text);
+  size = std::max(0.0, size);
   TTF_Font* f = openFont(font, kMeasurePt);
   const double k = size / kMeasurePt;
   if (!f) return {0.6 * size * static_cast<double>(text.size()), 1.2 * size * lines.size()};

@@ -61,8 +61,9 @@ TEST_F(EngineTest, CopyFileCopiesBytes) {
 }
 
 TEST(Files, ResourceDirectoryIsFoundForTheDevelopmentBuild) {
+  // Beside the test binary (build/res) or the source tree's res/: a real directory.
   const std::string dir = Files::findResourceDir(nullptr);
-  EXPECT_FALSE(dir.empty());
+  EXPECT_TRUE(fs::is_directory(dir)) << dir;
 }
 
 TEST_F(EngineTest, HeadlessShareIsOnlyRecorded) {

@@ -527,7 +527,7 @@ void BridgeScene::leave(const char* target) {
   // 2.
   stopEmitter();
   qm::engine().physics().pause();
-  releaseJoint();
+  releaseFinger();
   cancelTrapAndSpikeTimers();
   if (auto* h = hero.get()) {
     h->pause();
@@ -572,6 +572,7 @@ void BridgeScene::exitToCave() {
 void BridgeScene::hide(qm::ScenePhase phase) {
   if (phase == qm::ScenePhase::Will) {
     hiding = true;
+    releaseFinger();
     removeOwnBodies();
     removeScreenTouch();
     removeTick();

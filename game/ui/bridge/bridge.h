@@ -103,6 +103,7 @@ class BridgeScene : public qm::Scene {
   bool onHeroTouch(const qm::TouchEvent& e);
   void updateHero();
   void releaseJoint();
+  void releaseFinger();   // focus, joint and isFocus all let go
   void testExitDoor();
   void doorReached();
   double entryDoorX() const;

@@ -49,12 +49,20 @@ void BridgeScene::releaseJoint() {
   }
 }
 
+void BridgeScene::releaseFinger() {
+  if (isFocus && qm::engine().input().focus(focusId) == hero.get())
+    qm::engine().input().setFocus(nullptr, focusId);
+  isFocus = false;
+  releaseJoint();
+}
+
 bool BridgeScene::onHeroTouch(const qm::TouchEvent& e) {
   auto* h = hero.get();
   if (!h) return true;
   auto& in = qm::engine().input();
   switch (e.phase) {
     case qm::TouchPhase::Began: {
+      if (dead) break;   // a dying hero cannot be picked up again
       in.setFocus(h, e.id);
       focusId = e.id;
       if (tempJoint) {
@@ -173,9 +181,7 @@ void BridgeScene::doorReached() {
   qm::engine().physics().pause();
   // 2.
   settings_mgr::putSetting("die_cnt_on_this_screen", 0);
-  if (isFocus) qm::engine().input().setFocus(nullptr, focusId);
-  isFocus = false;
-  releaseJoint();
+  releaseFinger();
   finished = true;
   cancelTrapAndSpikeTimers();
   // 3.

@@ -198,9 +198,7 @@ void BridgeScene::trapFall() {
       b->setLinearVelocity(0, 300);
       b->setFixedRotation(false);
     }
-    if (isFocus) qm::engine().input().setFocus(nullptr, focusId);
-    isFocus = false;
-    releaseJoint();
+    releaseFinger();
   }
 }
 

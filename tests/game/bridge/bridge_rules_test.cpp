@@ -112,6 +112,34 @@ TEST(MenuButton, IgnoredInTheFirstSecondThenLeavesForThePicker) {
   EXPECT_EQ(settings_mgr::getInt("on_deck", 0), 12) << "leaving writes no progress";
 }
 
+struct MenuDuringCase {
+  const char* what;
+  bool dying;   // else the exit tally runs
+};
+
+class MenuDuring : public ::testing::TestWithParam<MenuDuringCase> {};
+
+TEST_P(MenuDuring, GoesToThePickerInsteadOfMovingOn) {
+  const auto c = GetParam();
+  BridgeRun r(1);
+  auto& s = r.scene();
+  s.max_num_fbs = 0;
+  r.h.wait(1100);
+  if (c.dying)
+    s.die();
+  else
+    s.doorReached();
+  r.h.wait(300);
+  ASSERT_TRUE(r.h.tapObject("gfx_menu_button")) << c.what;
+  EXPECT_TRUE(s.leaving);
+  r.h.wait(4000);
+  EXPECT_EQ(r.h.engine().scenes().currentName(), "picker") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuDuring,
+                         ::testing::Values(MenuDuringCase{"a death", true},
+                                           MenuDuringCase{"the exit tally", false}));
+
 // ---------------------------------------------------------------------------
 // Hero control
 
@@ -448,6 +476,11 @@ TEST_P(DeathCounters, CountTheTouchThatRetries) {
   s.onCollision(hit);
   s.die();
   EXPECT_EQ(s.counts_.coins, 2);
+  // The dying hero cannot be picked up again.
+  r.grab();
+  EXPECT_FALSE(s.isFocus);
+  EXPECT_EQ(s.tempJoint, nullptr);
+  r.release();
   r.h.wait(1000);
   r.h.state();
   r.h.tap(0.5 * r.W(), 0.5 * r.H());

@@ -1,5 +1,6 @@
 // Start-up: display globals, the hardware keys, the application start and
 // the memory report.
+#include <algorithm>
 #include <regex>
 
 #include "engine/input.h"
@@ -110,14 +111,18 @@ TEST_F(StartupTest, StartLoadsTheThemeWithoutPlayingIt) {
 }
 
 TEST_F(StartupTest, MemoryReportIsFourLines) {
+  const double heapBefore = static_cast<double>(qm::Engine::heapBytes()) / 1024.0 / 1000.0;
   EXPECT_TRUE(game::printMemUsage());
+  const double heapAfter = static_cast<double>(qm::Engine::heapBytes()) / 1024.0 / 1000.0;
   const auto lines = qm::takeEvents().console;
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(System Memory Used: \d+\.\d{3} Mb)"))) << lines[1];
   EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(Texture Memory Used: \d+\.\d{3} Mb)"))) << lines[2];
   // The figures are the engine's: heap in kilobytes / 1000, textures in bytes / 1e6.
   const double heap = std::stod(lines[1].substr(std::string("System Memory Used: ").size()));
-  EXPECT_NEAR(heap, static_cast<double>(qm::Engine::heapBytes()) / 1024.0 / 1000.0, 0.5);
+  // Read around the call: the regexes below allocate (a lot, under a sanitizer).
+  EXPECT_GE(heap, std::min(heapBefore, heapAfter) - 0.5);
+  EXPECT_LE(heap, std::max(heapBefore, heapAfter) + 0.5);
   const double tex = std::stod(lines[2].substr(std::string("Texture Memory Used: ").size()));
   EXPECT_NEAR(tex, static_cast<double>(eng().textureBytes()) / 1e6, 0.0005);
 }
