@@ -452,7 +452,7 @@ def main_char_run(p, k, w, h):
     ow = 5.5
     t = k / 6.0
     l1, l2, bob = _leg_pose(t, 40)
-    p.open(f"translate({w * 0.5},{h - 1}) scale(0.8) translate({-w * 0.5},{-(h - 1)})")
+    p.open(f"translate({w * 0.5},{h - 1}) scale(0.86) translate({-w * 0.5},{-(h - 1)})")
     hip_y = h * 0.64 - bob * 8
     cx = w * 0.5
     seg = 33
@@ -479,7 +479,7 @@ def main_char_run(p, k, w, h):
     helm = p.lin([(0, "#f2f5f8"), (0.5, "#aab6c2"), (1, "#5a6672")])
     p.path(f"M{hx - 32},{hy + 2} Q{hx - 32},{hy - 38} {hx},{hy - 38} Q{hx + 32},{hy - 38} {hx + 32},{hy - 2} "
            f"L{hx + 20},{hy - 4} L{hx + 8},{hy - 12} L{hx - 10},{hy - 10} L{hx - 32},{hy + 2} Z", helm, ow)
-    p.path(f"M{hx - 6},{hy - 38} Q{hx - 26},{hy - 58 + fl} {hx - 52},{hy - 46 + fl} Q{hx - 30},{hy - 48} {hx - 14},{hy - 34} Z",
+    p.path(f"M{hx - 6},{hy - 38} Q{hx - 26},{hy - 50 + fl} {hx - 52},{hy - 40 + fl} Q{hx - 30},{hy - 44} {hx - 14},{hy - 34} Z",
            "#e0392b", ow * 0.8)
     _eye(p, hx + 14, hy + 4, 7, 2.5, look=(0.35, 0))
     p.path(f"M{hx + 12},{hy + 18} Q{hx + 18},{hy + 22} {hx + 24},{hy + 16}", "none", 3, stroke=OUT)

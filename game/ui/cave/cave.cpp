@@ -208,6 +208,7 @@ void CaveScene::showDid() {
 
   // 1.
   dead_ = false;
+  popupBehind_ = true;
   attachTick();
   heroTouchOn_ = true;
 
@@ -322,8 +323,12 @@ void CaveScene::tick() {
   heroTick();
   // 7. Fireballs.
   if (!dead_) launcherTick();
-  // 8. The popup above everything of the scene.
-  popup_.toFront();
+  // 8. The popup above everything of the scene. Only a fireball launch
+  // brings anything else forward, so the order is redone only after one.
+  if (popupBehind_) {
+    popup_.toFront();
+    popupBehind_ = false;
+  }
   // 9. Items back home.
   holdItems();
 }

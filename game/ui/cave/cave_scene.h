@@ -221,6 +221,7 @@ class CaveScene : public qm::Scene {
   play::Tally tally_;
   play::DeathPopup popup_;
   bool popupBuilt_ = false;
+  bool popupBehind_ = true;   // something was brought in front of the popup
 
   // Hero control.
   qm::TouchJoint* joint_ = nullptr;  // tempJoint

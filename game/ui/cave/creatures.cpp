@@ -405,6 +405,7 @@ void CaveScene::launcherTick() {
   o->y = dragonRaw_->y;
   o->isVisible = true;
   o->toFront();
+  popupBehind_ = true;
   o->play();
 
   // 5. A body only in flight.

@@ -13,6 +13,7 @@
 
 #include "app/harness.h"
 #include "engine/log.h"
+#include "game/main.h"
 #include "game/ui/cave/cave_scene.h"
 #include "game/util/settings_mgr.h"
 
@@ -32,8 +33,12 @@ class CaveRun {
                    double settleMs = 700, std::int64_t epoch = 1700000000) {
     app::RunOptions o;
     o.epoch = epoch;
-    h = std::make_unique<app::Harness>(o);
+    o.startGame = false;   // start() without the application-start event: no splash
+    own = std::make_unique<app::Harness>(o);
+    h = own.get();
+    game::start();
     qm::setConsoleEcho(false);
+    h->frames(1);
     h->set("on_deck", level);
     for (auto it = settings.begin(); it != settings.end(); ++it) h->set(it.key(), it.value());
     h->gotoScene("cave");
@@ -41,6 +46,8 @@ class CaveRun {
     qm::takeEvents();
     h->wait(settleMs);
   }
+  // Plays on in a run that has just entered the cave some other way.
+  explicit CaveRun(app::Harness& running) : h(&running) {}
 
   cave::CaveScene& scene() {
     auto* s = dynamic_cast<cave::CaveScene*>(h->engine().scenes().find("cave"));
@@ -185,7 +192,8 @@ class CaveRun {
     return static_cast<int>(std::count(v.begin(), v.end(), s));
   }
 
-  std::unique_ptr<app::Harness> h;
+  std::unique_ptr<app::Harness> own;
+  app::Harness* h = nullptr;
   double fingerX = 0, fingerY = 0;
   std::vector<std::string> avoid = {"gfx_spider", "gfx_knight_1"};
   std::map<std::string, double> lastSeen;

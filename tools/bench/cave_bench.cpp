@@ -1,0 +1,201 @@
+// Cost of one frame step of the busiest cave, level 34 (dragon with its
+// fireballs, spider, slug, skeleton, knight), with and without drawing
+// (offscreen software renderer), and as the floor the bare Box2D step of a
+// b2World holding the same bodies.
+//
+// The hero is in play, held by a finger on a row under the ceiling, out of
+// the floor creatures' reach, so the launcher throws and the slug chases. When a
+// fireball is seen heading for the hero, the finger takes it to another row
+// (the death frame, with its settings write, is not the frame measured
+// here); a death that happens anyway is retried outside the timed region.
+//
+// Run a Release build: qm_bench --benchmark_filter=Cave --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only=true   (medians are the figures to quote)
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "app/harness.h"
+#include "engine/engine.h"
+#include "game/main.h"
+#include "game/ui/cave/cave_scene.h"
+
+namespace {
+
+constexpr int kPixelW = 540, kPixelH = 960;
+
+struct BusyCave {
+  std::unique_ptr<app::Harness> h;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  double fingerX = 0, fingerY = 0;
+  // Looked up once: the measured loop does no name lookups of its own.
+  cave::CaveScene* scene_ = nullptr;
+  qm::DisplayObject* hero_ = nullptr;
+  double W_ = 320, H_ = 480;
+
+  explicit BusyCave(bool draw) {
+    qm::setConsoleEcho(false);
+    app::RunOptions o;
+    o.pixelW = kPixelW;
+    o.pixelH = kPixelH;
+    o.startGame = false;
+    // The settings file is rewritten (and synced) on every read, and every
+    // sound start reads `muted`: with QM_BENCH_DOCS=/dev/shm/... the figure
+    // is the game's own work rather than the disk's.
+    if (const char* d = std::getenv("QM_BENCH_DOCS")) o.dataDir = d;
+    h = std::make_unique<app::Harness>(o);
+    game::start();
+    h->frames(1);
+    h->set("on_deck", 34);
+    h->gotoScene("cave");
+    h->frames(1);
+    h->wait(700);
+    scene_ = &scene();
+    hero_ = h->object("gfx_player_run");
+    W_ = h->engine().content().W;
+    H_ = h->engine().content().H;
+    play();
+    if (draw) {
+      surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
+      sdl = SDL_CreateSoftwareRenderer(surface);
+      h->engine().attachRenderer(sdl);
+    }
+  }
+  ~BusyCave() {
+    h.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  cave::CaveScene& scene() { return *dynamic_cast<cave::CaveScene*>(h->engine().scenes().find("cave")); }
+
+  void move(double x, double y) {
+    fingerX = x;
+    fingerY = y;
+    h->touch(qm::TouchPhase::Moved, x, y);
+    h->frames(1);
+  }
+  // Grab the hero in the door and hold it on the row under the ceiling.
+  void play() {
+    qm::DisplayObject* hero = h->object("gfx_player_run");
+    fingerX = hero->x;
+    fingerY = hero->y;
+    h->touch(qm::TouchPhase::Began, fingerX, fingerY);
+    h->frames(1);
+    const double W = h->engine().content().W, H = h->engine().content().H;
+    const double tx = 0.35 * W, ty = 0.51 * H;
+    row = 0;
+    for (int i = 0; i < 60; ++i) move(fingerX + (tx - fingerX) * 0.2, fingerY + (ty - fingerY) * 0.2);
+  }
+  // After a death: the popup, the retry, back in play.
+  void recover() {
+    h->touch(qm::TouchPhase::Ended, fingerX, fingerY);
+    h->wait(1000);
+    const double W = h->engine().content().W, H = h->engine().content().H;
+    h->touch(qm::TouchPhase::Began, 0.5 * W, 0.5 * H);
+    h->frames(1);
+    h->touch(qm::TouchPhase::Ended, 0.5 * W, 0.5 * H);
+    h->wait(700);
+    play();
+  }
+  // Two spots on the row; when a flight is seen heading close to the hero,
+  // the finger takes it to the other one.
+  int row = 0;
+  int seen[2] = {-10, -10};
+  double lastX[2] = {0, 0};
+  int frame = 0;
+  void dodge() {
+    ++frame;
+    cave::CaveScene& s = *scene_;
+    qm::DisplayObject* hero = hero_;
+    const double H = H_, W = W_;
+    const double spots[2] = {0.35 * W, 0.7 * W};
+    for (int i = 0; i < 2; ++i) {
+      const cave::Fireball& fb = s.fireball(i);
+      if (!fb.busy) {
+        seen[i] = -10;
+        continue;
+      }
+      if (seen[i] < 0) seen[i] = frame;
+      if (frame == seen[i] + 2) {
+        const double tx = fb.obj->x + (fb.obj->x - lastX[i]) * 43;
+        if (std::fabs(tx - hero->x) < 40) {
+          row = 1 - row;
+          fingerX = spots[row];
+          fingerY = 0.51 * H;
+          h->touch(qm::TouchPhase::Moved, fingerX, fingerY);
+        }
+      }
+      lastX[i] = fb.obj->x;
+    }
+  }
+  void counters(benchmark::State& st) {
+    st.counters["bodies"] = static_cast<double>(h->engine().physics().bodyCount());
+  }
+};
+
+void run(benchmark::State& st, bool draw) {
+  BusyCave c(draw);
+  qm::Engine& e = c.h->engine();
+  cave::CaveScene* s = &c.scene();
+  long deaths = 0;
+  for (auto _ : st) {
+    e.step();
+    if (draw) e.draw();
+    c.dodge();
+    if (s->dead()) {
+      st.PauseTiming();
+      ++deaths;
+      c.recover();
+      st.ResumeTiming();
+    }
+  }
+  c.counters(st);
+  st.counters["retries"] = static_cast<double>(deaths);
+}
+
+void BM_CaveStep_NoDraw(benchmark::State& st) { run(st, false); }
+BENCHMARK(BM_CaveStep_NoDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_CaveStep_Draw(benchmark::State& st) { run(st, true); }
+BENCHMARK(BM_CaveStep_Draw)->Unit(benchmark::kMicrosecond);
+
+// The floor: a fresh b2World holding copies of the cave's bodies (type,
+// place, velocity, every fixture), stepped as the engine steps its world.
+void BM_CaveBox2DBareStep(benchmark::State& st) {
+  BusyCave c(false);
+  b2World* src = c.h->engine().physics().world();
+  b2World world(src->GetGravity());
+  world.SetAllowSleeping(src->GetAllowSleeping());
+  for (b2Body* b = src->GetBodyList(); b; b = b->GetNext()) {
+    b2BodyDef bd;
+    bd.type = b->GetType();
+    bd.position = b->GetPosition();
+    bd.angle = b->GetAngle();
+    bd.linearVelocity = b->GetLinearVelocity();
+    bd.fixedRotation = b->IsFixedRotation();
+    bd.gravityScale = b->GetGravityScale();
+    b2Body* copy = world.CreateBody(&bd);
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.filter = f->GetFilterData();
+      fd.isSensor = f->IsSensor();
+      copy->CreateFixture(&fd);
+    }
+  }
+  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60, 8, 3);
+  for (auto _ : st) world.Step(1.0f / 60, 8, 3);
+  st.counters["bodies"] = world.GetBodyCount();
+}
+BENCHMARK(BM_CaveBox2DBareStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
