@@ -150,6 +150,7 @@ void Input::Impl::touch(Stage& stage, const Queued& q, double now) {
   ev.x = q.x;
   ev.y = q.y;
   if (q.phase == TouchPhase::Began) {
+    focus.erase(q.id);   // a new press of this finger: no focus carries over
     Down d{q.x, q.y, now, {}};
     for (DisplayObject* o : stage.hitTest(q.x, q.y))
       if (o->onTap) d.tapTargets.push_back(o->id());
@@ -196,6 +197,7 @@ void Input::Impl::touch(Stage& stage, const Queued& q, double now) {
   }
 
   if (q.phase == TouchPhase::Ended || q.phase == TouchPhase::Cancelled) {
+    focus.erase(q.id);   // the touch is over; its focus ends with it
     auto it = down.find(q.id);
     if (it != down.end()) {
       Down d = std::move(it->second);

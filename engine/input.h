@@ -47,7 +47,8 @@ class Input {
   void queueKey(const std::string& keyName, KeyPhase phase);
 
   // Give `obj` the focus for touch `id` (all its further events go to obj);
-  // nullptr releases it.
+  // nullptr releases it. A focus also ends with its touch: after the ended
+  // or cancelled event has been delivered, and when the object is removed.
   void setFocus(DisplayObject* obj, int id);
   DisplayObject* focus(int id) const;
   void releaseFocusOf(std::uint64_t objectId);   // every touch focused on that object

@@ -30,6 +30,16 @@ EventRecord takeEvents() {
   return out;
 }
 
+void trimEvents(std::size_t maxPerList) {
+  auto trim = [&](auto& v) {
+    if (v.size() > maxPerList) v.erase(v.begin(), v.end() - static_cast<std::ptrdiff_t>(maxPerList));
+  };
+  trim(g_events.sounds);
+  trim(g_events.badges);
+  trim(g_events.analytics);
+  trim(g_events.console);
+}
+
 void setConsoleEcho(bool on) { g_echo = on; }
 
 }  // namespace qm

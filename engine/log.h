@@ -26,6 +26,9 @@ struct EventRecord {
 
 EventRecord& events();          // the live record (append to its vectors)
 EventRecord takeEvents();       // returns the record and clears it
+// Keep at most `maxPerList` newest entries in each list (a windowed run has
+// nobody taking the record, so the engine trims it every step).
+void trimEvents(std::size_t maxPerList);
 void setConsoleEcho(bool on);   // false: keep lines in the record only (tests)
 
 }  // namespace qm

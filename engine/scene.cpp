@@ -63,12 +63,12 @@ struct SceneManager::Impl {
 
   void remove(const std::string& name) {
     if (!find(name)) return;
-    if (name == current) {
-      log("scene", "the current scene " + name + " cannot be removed");
+    if (dispatching > 0) {   // judged when the handler has returned
+      removeAfterHandler.push_back(name);
       return;
     }
-    if (dispatching > 0) {
-      removeAfterHandler.push_back(name);
+    if (name == current) {
+      log("scene", "the current scene " + name + " cannot be removed");
       return;
     }
     if (tr && tr->from == name) {
@@ -224,24 +224,27 @@ void SceneManager::applyPending() {
   if (!impl_->pending) return;
   Impl::Pending p = *impl_->pending;
   impl_->pending.reset();
-  impl_->finishTransition();   // a change during a transition ends it first
-  if (p.name == impl_->current) return;
-  Scene* next = impl_->ensure(p.name);
-  if (!next) return;
-  Scene* prev = impl_->find(impl_->current);
-  const std::string prevName = impl_->current;
-  impl_->current = p.name;
-  next->view().isVisible = true;
-  next->view().toFront();
-  Impl::resetView(next->view());
-  impl_->tr = Impl::Transition{prevName, p.name, p.effect, p.ms,
-                               Engine::exists() ? Engine::get().now() : 0};
-  if (p.effect != Effect::None && p.ms > 0) impl_->place(0);
+  // One dispatch around the whole change: a removal asked for by any handler
+  // (the next scene's create discarding the previous one, say) is applied
+  // once the current scene has changed, so it is not refused as current.
   impl_->dispatch([&] {
+    impl_->finishTransition();   // a change during a transition ends it first
+    if (p.name == impl_->current) return;
+    Scene* next = impl_->ensure(p.name);
+    if (!next) return;
+    Scene* prev = impl_->find(impl_->current);
+    const std::string prevName = impl_->current;
+    impl_->current = p.name;
+    next->view().isVisible = true;
+    next->view().toFront();
+    Impl::resetView(next->view());
+    impl_->tr = Impl::Transition{prevName, p.name, p.effect, p.ms,
+                                 Engine::exists() ? Engine::get().now() : 0};
+    if (p.effect != Effect::None && p.ms > 0) impl_->place(0);
     next->show(ScenePhase::Will);
     if (prev) prev->hide(ScenePhase::Will);
+    if (p.effect == Effect::None || p.ms <= 0) impl_->finishTransition();
   });
-  if (p.effect == Effect::None || p.ms <= 0) impl_->finishTransition();
 }
 
 void SceneManager::advance(double nowMs) {

@@ -169,3 +169,22 @@ TEST_F(EngineTest, TeardownWithLiveObjectsTimersAndBodiesIsClean) {
   EXPECT_FALSE(Engine::exists());
   EXPECT_FALSE(ref);
 }
+
+TEST_F(EngineTest, WindowedRunsKeepTheEventRecordBoundedHeadlessOnesKeepAll) {
+  for (bool headless : {true, false}) {
+    SCOPED_TRACE(headless);
+    cfg.headless = headless;
+    Engine& e = start();
+    takeEvents();
+    for (int i = 0; i < 3000; ++i) {
+      events().sounds.push_back("coin");
+      print("line");
+    }
+    steps(600);
+    const EventRecord r = takeEvents();
+    EXPECT_EQ(r.sounds.size(), headless ? 3000u : 1000u);
+    EXPECT_EQ(r.console.size(), headless ? 3000u : 1000u);
+    (void)e;
+    eng.reset();
+  }
+}

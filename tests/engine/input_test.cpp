@@ -87,6 +87,23 @@ TEST_F(InputTest, FocusTakesEveryEventOfItsTouchWhereverItIs) {
   EXPECT_EQ(eng->input().focus(2), nullptr);
 }
 
+TEST_F(InputTest, AFocusNeverOutlivesItsTouch) {
+  // The holder forgets to release the focus: the next press of the same
+  // finger must still reach what is under it.
+  Rect* a = button("a", 100, 100, true);
+  button("b", 300, 300, true);
+  a->onTouch = [&](const TouchEvent& e) {
+    got.push_back(std::string("a ") + toString(e.phase));
+    if (e.phase == TouchPhase::Began) eng->input().setFocus(a, e.id);
+    return true;
+  };
+  touch(TouchPhase::Began, 100, 100);
+  touch(TouchPhase::Ended, 300, 300);
+  EXPECT_EQ(eng->input().focus(0), nullptr);
+  touch(TouchPhase::Began, 300, 300);
+  EXPECT_EQ(got, (std::vector<std::string>{"a began", "a ended", "b began"}));
+}
+
 TEST_F(InputTest, HiddenAndTransparentObjectsGetNoTouches) {
   Rect* hidden = button("hidden", 100, 100, true);
   hidden->isVisible = false;

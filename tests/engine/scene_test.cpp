@@ -242,3 +242,28 @@ TEST_F(SceneTest, RemovalFromInsideALifecycleHandlerWaitsForTheHandlerToReturn) 
   EXPECT_FALSE(sm().isLoaded("self"));
   EXPECT_EQ(sm().currentName(), "next");
 }
+
+TEST_F(SceneTest, TheNextSceneMayDiscardThePreviousOneFromCreate) {
+  struct Discarding : Scene {
+    void create() override { Engine::get().scenes().removeScene("a"); }
+  };
+  sm().registerScene("d", [] { return std::make_unique<Discarding>(); });
+  for (double ms : {0.0, 300.0}) {
+    SCOPED_TRACE(ms);
+    sm().gotoScene("a");
+    steps(1);
+    log.clear();
+    sm().gotoScene("d", ms > 0 ? Effect::SlideDown : Effect::None, ms);
+    steps(1);
+    if (ms > 0) {
+      EXPECT_TRUE(sm().isLoaded("a"));   // still sliding out
+      steps(18);
+    }
+    EXPECT_FALSE(sm().isLoaded("a"));
+    EXPECT_EQ(log, (std::vector<std::string>{"a hide will", "a hide did", "a destroy"}));
+    sm().removeScene("d");   // not current any more after the next goto
+    sm().gotoScene("a");
+    steps(1);
+    sm().removeScene("d");
+  }
+}
