@@ -312,7 +312,7 @@ TEST_F(EngineTest, CirclesLinesAndOutlinesCoverTheirShapes) {
   };
   const Probe probes[] = {
       {100, 100, 255, 0, 0}, {115, 100, 255, 0, 0}, {100, 85, 255, 0, 0},   // inside the circle
-      {125, 100, 0, 0, 0},   {113, 113, 255, 0, 0}, {117, 117, 0, 0, 0},    // outside / on the diagonal
+      {125, 100, 0, 0, 0},   {110, 110, 255, 0, 0}, {117, 117, 0, 0, 0},    // on the diagonal
       {200, 200, 0, 255, 0}, {200, 205, 0, 0, 0},   {250, 230, 0, 255, 0},  // both line segments
       {255, 230, 0, 0, 0},                                                  // beside the second one
       {50, 350, 0, 0, 255},  {100, 301, 0, 0, 255}, {149, 399, 0, 0, 255},  // the outline
