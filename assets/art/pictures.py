@@ -451,16 +451,37 @@ def stone_panel(p, x, y, w, h, rx=16, color="#6a5a7a"):
     p.rect(x + 8, y + 8, w - 16, h - 16, "none", rx=rx * 0.6, sw=3, stroke=shade(color, 0.45))
 
 
+def fleur(p, x, y, s, color, alpha):
+    """A small fleur-de-lis."""
+    d = (f"M{x},{y - s} Q{x + s * 0.35},{y - s * 0.45} {x + s * 0.12},{y} Q{x + s * 0.7},{y - s * 0.5} "
+         f"{x + s * 0.8},{y - s * 0.1} Q{x + s * 0.75},{y + s * 0.25} {x + s * 0.2},{y + s * 0.2} L{x + s * 0.15},{y + s * 0.6} "
+         f"L{x - s * 0.15},{y + s * 0.6} L{x - s * 0.2},{y + s * 0.2} Q{x - s * 0.75},{y + s * 0.25} {x - s * 0.8},{y - s * 0.1} "
+         f"Q{x - s * 0.7},{y - s * 0.5} {x - s * 0.12},{y} Q{x - s * 0.35},{y - s * 0.45} {x},{y - s} Z")
+    p.path(d, color, extra=f'opacity="{alpha}"')
+    p.rect(x - s * 0.45, y + s * 0.12, s * 0.9, s * 0.14, color, extra=f'opacity="{alpha}"')
+
+
 def menu_bg(p):
+    """The menus' tall panel: a deep purple tapestry with a gilded border
+    and a faint pattern of fleurs-de-lis (stretched to 0.75 W x H)."""
     W, H = p.w, p.h
-    g = p.lin([(0, "#3a2a52", 0.92), (1, "#1a1228", 0.92)])
+    g = p.lin([(0, "#3e2c5a", 0.94), (0.5, "#2e2046", 0.94), (1, "#1c1330", 0.94)])
     p.rect(6, -20, W - 12, H + 40, g, sw=6)
-    p.rect(20, -20, W - 40, H + 40, "none", sw=3, stroke="#c8a050")
-    for y in (0.18, 0.82):
-        p.line(20, H * y, W - 20, H * y, "#c8a050", 2)
-    for x in (20, W - 20):
+    for j in range(12):
+        for i in range(5):
+            x = 44 + i * (W - 88) / 4 + (j % 2) * (W - 88) / 8
+            if x > W - 40:
+                continue
+            fleur(p, x, 30 + j * 60, 11, "#c8a0f0", 0.1)
+    gold = p.lin([(0, "#fff0a0"), (0.5, "#d8a830"), (1, "#8a5a10")], x2=1, y2=0)
+    for x in (14, W - 22):
+        p.rect(x, -20, 8, H + 40, gold, sw=2)
+    for y in (H * 0.18, H * 0.95):
+        p.rect(22, y - 3, W - 44, 6, gold, sw=1.5)
+        p.poly([(W / 2 - 14, y), (W / 2, y - 12), (W / 2 + 14, y), (W / 2, y + 12)], gold, 2)
+    for x in (18, W - 18):
         for y in range(0, H, 60):
-            p.circle(x, y + 30, 4, "#e8c870", 1.5)
+            p.circle(x, y + 30, 5, "#fff0a0", 1.5)
 
 
 def title_topper(p):

@@ -388,7 +388,7 @@ def bug(p, k, w, h):
     wing = p.lin([(0, "#eaf8ff", 0.85), (1, "#9ccbe0", 0.6)])
     for side in (-1, 1):
         p.open(f"translate({cx},{cy - 12}) scale({side},1) rotate({-20 - up * 35})")
-        p.ellipse(-22, -12, 24, 11, wing, 3, stroke="#34586a")
+        p.ellipse(-17, -11, 19, 10, wing, 3, stroke="#34586a")
         p.close()
     for side in (-1, 1):
         for i in range(3):
@@ -409,6 +409,7 @@ def eagle(p, k, w, h):
     """A diving eagle in attack pose; the game shows frames 2-4."""
     ow = 7
     up = [1.0, 0.5, -0.1, -0.6][k]
+    p.open(f"translate({w * 0.55},{h - 2}) scale(0.78) translate({-w * 0.55},{-(h - 2)})")
     cx, cy = w * 0.5, h * 0.55
     brown = "#7a4a22"
     _wing(p, cx + 20, cy - 10, 120, up * 0.8, shade(brown, -0.25), ow, feather=True)
@@ -424,6 +425,7 @@ def eagle(p, k, w, h):
     p.path(f"M{cx + 62},{cy - 30} L{cx + 90},{cy - 22}", "none", ow, stroke=OUT)
     _eye(p, cx + 78, cy - 16, 8, 3, look=(0.35, 0.1), white="#ffe066")
     _wing(p, cx + 10, cy - 8, 120, up, brown, ow, feather=True)
+    p.close()
 
 
 # ---------------------------------------------------------------- walkers
@@ -601,7 +603,7 @@ def oinker(p, k, w, h):
     ow = 1.2
     t = k / 7.0                # the trot cycles through frames 1-7
     _mirror(p, w)
-    cx, cy = w * 0.45, h * 0.52
+    cx, cy = w * 0.43, h * 0.52
     hop = k == 5
     a = math.sin(t * TAU) * (10 if not hop else 0)
     hide = "#8a5a3a"
@@ -657,7 +659,7 @@ def spider(p, k, w, h):
     """A hairy cave spider, 20 frames of scuttle, faces right (0.5)."""
     ow = 2.2
     t = k / 19.0 * 0.5         # played there and back
-    cx, cy = w * 0.48, h * 0.5
+    cx, cy = w * 0.53, h * 0.5
     fur = "#4a3a52"
     # four legs a side, each arching up to a knee and down to the floor
     for layer in (0, 1):
@@ -692,7 +694,7 @@ def _dragon(p, w, h, t, body, belly, wing, ow, heads=1, horns="#f2ead0", fire=Fa
     up = math.cos(t * TAU)
     bob = -up * 4
     p.open(f"translate(0,{bob:.2f})")
-    _wing(p, 112, 66, 92, up * 0.85 + 0.1, shade(wing, -0.3), ow)
+    _wing(p, 112, 66, 92, up * 0.7 + 0.1, shade(wing, -0.3), ow)
     # tail
     tw = math.sin(t * TAU) * 7
     tail = p.lin([(0, shade(body, 0.2)), (1, shade(body, -0.35))])
@@ -733,8 +735,8 @@ def _dragon(p, w, h, t, body, belly, wing, ow, heads=1, horns="#f2ead0", fire=Fa
         p.line(hx - 2, hy - 10, hx + 11, hy - 7, OUT, ow)
         if fire:
             fl = 0.5 + 0.5 * math.sin(t * TAU + hi)
-            _flame_jet(p, hx + 33, hy + 8, 16 + 10 * fl, ow)
-    _wing(p, 104, 68, 96, up, wing, ow)
+            _flame_jet(p, hx + 33, hy + 8, 9 + 7 * fl, ow)
+    _wing(p, 104, 68, 96, up * 0.82, wing, ow)
     p.close()
     p.close()
 
@@ -790,6 +792,25 @@ def bee(p, k, w, h):
 
 # ---------------------------------------------------------------- table
 
+def _fitted(fn, scale, anchor_y):
+    """Draws fn shrunk by `scale` about the box's centre line, at height
+    anchor_y (1 = the bottom, where walkers stand; 0.5 = the middle), so
+    wing tips, tails and weapons stay inside the frame."""
+    def draw(p, k, w, h):
+        ay = h * anchor_y
+        p.open(f"translate({w / 2:.2f},{ay:.2f}) scale({scale}) translate({-w / 2:.2f},{-ay:.2f})")
+        fn(p, k, w, h)
+        p.close()
+    return draw
+
+
+FIT = {
+    "bat": (0.78, 0.55), "bee": (0.86, 0.75), "dragon": (0.84, 0.62), "red_dragon": (0.84, 0.62),
+    "greenie": (0.84, 0.62), "twin": (0.84, 0.62), "eyeball": (0.76, 0.6), "fb2": (0.86, 0.6),
+    "knight": (0.92, 1.0), "oinker": (0.9, 0.9), "skeleton": (0.9, 1.0), "spider": (0.9, 1.0),
+    "phoenix": (0.92, 0.55), "chest": (0.96, 1.0),
+}
+
 ART = {
     "apple": apple, "bat": bat, "bee": bee, "bug": bug, "cherry": cherry, "chest": chest,
     "coin": coin, "door": door, "dragon": dragon, "eagle": eagle, "eyeball": eyeball,
@@ -798,3 +819,5 @@ ART = {
     "phoenix": phoenix, "red_dragon": red_dragon, "skeleton": skeleton, "slug": slug,
     "spider": spider, "spike": spike, "twin": twin,
 }
+for _name, (_s, _ay) in FIT.items():
+    ART[_name] = _fitted(ART[_name], _s, _ay)

@@ -14,9 +14,9 @@ qm::SheetLayout makeSheet() {
   s.sheetContentWidth = 51;
   s.sheetContentHeight = 162;
   s.frames = {
-      {2, 7, 47, 38, true, 24, 15, 95, 70},
-      {1, 61, 48, 38, true, 23, 15, 95, 70},
-      {1, 115, 48, 38, true, 23, 15, 95, 70},
+      {4, 8, 43, 36, true, 26, 16, 95, 70},
+      {3, 62, 44, 36, true, 25, 16, 95, 70},
+      {3, 116, 44, 36, true, 25, 16, 95, 70},
   };
   return s;
 }

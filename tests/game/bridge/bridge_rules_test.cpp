@@ -84,7 +84,9 @@ TEST_P(Layout, PlacesTheScreenByLevel) {
   EXPECT_EQ(objects.contains("gfx_flyer"), c.level < 22 || c.level > 28);
   // The scenery cannot hurt: it has no bodies.
   for (const char* n : {"gfx_flyer", "gfx_knight", "gfx_gator", "gfx_maneater", "gfx_fire_bird"})
-    if (objects.contains(n)) EXPECT_TRUE(objects[n]["body"].is_null()) << n;
+    if (objects.contains(n)) {
+      EXPECT_TRUE(objects[n]["body"].is_null()) << n;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Layout,
@@ -495,3 +497,51 @@ INSTANTIATE_TEST_SUITE_P(Counts, DeathCounters,
                          ::testing::Values(CounterCase{8, 0, false, 1}, CounterCase{9, 5, true, 6},
                                            CounterCase{12, 99, true, 100},
                                            CounterCase{0, 100, false, 0}));
+
+// ---------------------------------------------------------------------------
+// Sounds of the drag
+
+struct ReleaseCase {
+  bool dead;
+  bool releaseSound;
+};
+
+class ReleaseSound : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(ReleaseSound, PlaysOnlyForALiveHero) {
+  if (!bridge_test::haveAssets()) GTEST_SKIP() << "sounds start only when their files exist";
+  const auto c = GetParam();
+  BridgeRun r(7);
+  r.untilPlayable();
+  r.grab();
+  r.moveFinger(r.fingerX + 3, r.fingerY);
+  auto touched = r.h.state()["events"]["sounds"];
+  EXPECT_NE(std::find(touched.begin(), touched.end(), "touch"), touched.end());
+  if (c.dead) r.scene().die();
+  r.h.state();
+  r.release();
+  auto sounds = r.h.state()["events"]["sounds"];
+  EXPECT_EQ(std::find(sounds.begin(), sounds.end(), "release") != sounds.end(), c.releaseSound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hero, ReleaseSound,
+                         ::testing::Values(ReleaseCase{false, true}, ReleaseCase{true, false}));
+
+TEST(Fireballs, ALandedFireballStillKills) {
+  BridgeRun r(1);
+  auto& s = r.scene();
+  r.untilPlayable();
+  auto* f = s.fireballs[0].gfx.get();
+  // Wait for the first fireball to land; keep it lying there (no new throw)
+  // while it fades to half.
+  for (int i = 0; i < 600 && !(f->alpha < 1 && std::fabs(f->y - 0.74 * r.H()) < 1); ++i)
+    r.frames(1);
+  s.max_num_fbs = 0;
+  r.h.wait(600);
+  ASSERT_EQ(f->alpha, 0.5);
+  f->x = 0.4 * r.W();
+  ASSERT_TRUE(r.dragTo(0.3 * r.W(), false));
+  for (int i = 0; i < 200 && !s.dead; ++i) r.moveFinger(r.fingerX + 2, 0.72 * r.H());
+  EXPECT_TRUE(s.dead);
+  EXPECT_NEAR(r.hero().x, 0.4 * r.W(), 25);
+}
