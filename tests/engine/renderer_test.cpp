@@ -134,7 +134,10 @@ TEST_F(EngineTest, ImagesDrawTheirPixelsAndMissingOnesAPlaceholder) {
   expectColor(cv.at(20, 20), 0, 255, 0);
   const SDL_Color p = cv.at(200, 200);
   EXPECT_TRUE(p.r > 0 || p.g > 0 || p.b > 0);   // something visible is drawn
-  // One line naming the missing file, however often it is drawn.
+  // One line naming the missing file, however often it is drawn or made again.
+  rd.draw(e.stage().top(), e.content());
+  missing->removeSelf();
+  e.stage().root().make<Image>("gfx/none.png", 40, 40);
   rd.draw(e.stage().top(), e.content());
   int lines = 0;
   for (const auto& l : takeEvents().console) lines += l.find("gfx/none.png") != std::string::npos;
