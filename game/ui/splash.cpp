@@ -34,6 +34,12 @@ class Splash : public qm::Scene {
     }, &view());
   }
 
+  // Leaving the splash early (only automation can) drops its hand-over, so
+  // the menu never replaces whatever screen came next.
+  void hide(qm::ScenePhase phase) override {
+    if (phase == qm::ScenePhase::Will) qm::cancelTimer(timer_);
+  }
+
   nlohmann::json flags() const override { return {{"handed_over", handed_over_}}; }
 
  private:

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "game/main.h"
-#include "game/ui/play/picture.h"
 #include "game/ui/play/props.h"
 #include "game/ui/screens.h"
 #include "game/util/fx.h"
@@ -108,7 +107,7 @@ void BridgeScene::buildView() {
   const double cx = 0.5 * (c.xMin + c.xMax), cy = 0.5 * (c.yMin + c.yMax);
 
   auto image = [&](const char* path, const char* name) {
-    auto* img = play::make_picture(v, path);
+    auto* img = v.make<qm::Image>(path);
     img->name = name;
     return img;
   };

@@ -4,7 +4,6 @@
 #include "game/ui/play/death_popup.h"
 
 #include "engine/engine.h"
-#include "game/ui/play/picture.h"
 #include "game/ui/play/props.h"
 
 namespace play {
@@ -23,7 +22,7 @@ void DeathPopup::create(qm::Group& view) {
   blocker->alpha = 0;
   blocker_ = blocker;
 
-  auto* popup = make_picture(view, "gfx/death_popup.png");
+  auto* popup = view.make<qm::Image>("gfx/death_popup.png");
   popup->name = "gfx_death_popup";
   popup->x = 0.5 * W;
   popup->y = 0.5 * H;

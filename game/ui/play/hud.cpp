@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "game/ui/play/picture.h"
 #include "game/util/progress.h"
 
 namespace play {
@@ -47,7 +46,7 @@ void Hud::create() {
 
   auto topLeft = [&](const char* path, const char* name, double x, double y, double sx,
                      double sy) {
-    auto* img = make_picture(root, path);
+    auto* img = root.make<qm::Image>(path);
     img->name = name;
     img->anchorX = 0;
     img->anchorY = 0;

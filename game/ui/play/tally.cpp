@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "game/ui/play/picture.h"
 #include "game/ui/play/props.h"
 #include "game/util/settings_mgr.h"
 
@@ -61,7 +60,7 @@ void Tally::create() {
   divider->alpha = 0;
   o_->divider = divider;
 
-  auto* backer = make_picture(root, "gfx/high_score_backer.png");
+  auto* backer = root.make<qm::Image>("gfx/high_score_backer.png");
   backer->name = "gfx_total";
   backer->xScale = 0.71;
   backer->yScale = 0.61;

@@ -142,7 +142,9 @@ TEST_P(Chest, CompletesTheWorld) {
   for (auto& snd : st["events"]["sounds"]) music = music || snd == "play_bg_music";
   auto st2 = r.h.state();
   for (auto& snd : st2["events"]["sounds"]) music = music || snd == "play_bg_music";
-  if (bridge_test::haveAssets()) EXPECT_EQ(music, c.music);
+  if (bridge_test::haveAssets()) {
+    EXPECT_EQ(music, c.music);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Chest,
@@ -202,7 +204,9 @@ TEST_P(Death, KillsThenPopupThenRetry) {
   r.untilPlayable();
   const int carried = seekDeath(r, c.hazard);
   ASSERT_TRUE(s.dead) << c.name;
-  if (c.hazard == Hazard::TrapDoor) EXPECT_GT(r.hero().y, 0.9 * r.H());
+  if (c.hazard == Hazard::TrapDoor) {
+    EXPECT_GT(r.hero().y, 0.9 * r.H());
+  }
   // Everything carried is lost.
   EXPECT_EQ(s.counts_.sum(), 0);
   for (const char* k : {"coins", "keys", "cherries", "gems", "apples"})
@@ -212,7 +216,9 @@ TEST_P(Death, KillsThenPopupThenRetry) {
   auto st = r.h.state();
   bool dieSound = false;
   for (auto& snd : st["events"]["sounds"]) dieSound = dieSound || snd == "die";
-  if (bridge_test::haveAssets()) EXPECT_TRUE(dieSound);
+  if (bridge_test::haveAssets()) {
+    EXPECT_TRUE(dieSound);
+  }
   // The next frame shows the counters at 0.
   r.h.frames(1);
   EXPECT_EQ(dynamic_cast<qm::Text*>(r.obj("coins_counter"))->text(), "x0");

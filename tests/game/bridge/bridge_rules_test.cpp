@@ -84,7 +84,9 @@ TEST_P(Layout, PlacesTheScreenByLevel) {
   EXPECT_EQ(objects.contains("gfx_flyer"), c.level < 22 || c.level > 28);
   // The scenery cannot hurt: it has no bodies.
   for (const char* n : {"gfx_flyer", "gfx_knight", "gfx_gator", "gfx_maneater", "gfx_fire_bird"})
-    if (objects.contains(n)) EXPECT_TRUE(objects[n]["body"].is_null()) << n;
+    if (objects.contains(n)) {
+      EXPECT_TRUE(objects[n]["body"].is_null()) << n;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Layout,

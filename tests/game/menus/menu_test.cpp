@@ -27,6 +27,14 @@ TEST(Splash, HandsOverToTheMenuAfterThreeSecondsWithTheThemeUnlessMuted) {
   }
 }
 
+TEST(Splash, LeftEarlyItHandsNothingOver) {
+  Game r;
+  r->wait(500);
+  r->gotoScene("picker");
+  r->wait(4000);
+  EXPECT_EQ(scene(*r), "picker") << "the splash's hand-over must not pull the menu over a later screen";
+}
+
 TEST(Menu, FirstShowTakesOverTheSplashPictureAndRaisesThePanel) {
   Game r;
   r->wait(3000 - 100);
