@@ -87,8 +87,10 @@ void Texture::load() {
   if (!surface_) {
     std::FILE* f = std::fopen(file_.c_str(), "rb");
     if (f) std::fclose(f);
-    log("texture", f ? "cannot read picture " + file_ + ": " + IMG_GetError()
-                     : "missing picture " + file_);
+    static std::set<std::string> reported;   // one line per file for the whole run
+    if (reported.insert(file_).second)
+      log("texture", f ? "cannot read picture " + file_ + ": " + IMG_GetError()
+                       : "missing picture " + file_);
     missing_ = true;
     surface_ = makePlaceholder();
   }

@@ -134,7 +134,10 @@ TEST_F(EngineTest, ImagesDrawTheirPixelsAndMissingOnesAPlaceholder) {
   expectColor(cv.at(20, 20), 0, 255, 0);
   const SDL_Color p = cv.at(200, 200);
   EXPECT_TRUE(p.r > 0 || p.g > 0 || p.b > 0);   // something visible is drawn
-  // One line naming the missing file, however often it is drawn.
+  // One line naming the missing file, however often it is drawn or made again.
+  rd.draw(e.stage().top(), e.content());
+  missing->removeSelf();
+  e.stage().root().make<Image>("gfx/none.png", 40, 40);
   rd.draw(e.stage().top(), e.content());
   int lines = 0;
   for (const auto& l : takeEvents().console) lines += l.find("gfx/none.png") != std::string::npos;
@@ -284,4 +287,42 @@ TEST_F(EngineTest, SpritesDrawTheirCurrentFrameIncludingTrimmedOnes) {
   SDL_RenderFlush(cv.sdl);
   expectColor(cv.at(40, 240), 0, 0, 0);
   expectColor(cv.at(120, 240), 0, 255, 0);
+}
+
+TEST_F(EngineTest, CirclesLinesAndOutlinesCoverTheirShapes) {
+  Engine& e = start();
+  Canvas cv(320, 480);
+  Renderer rd(cv.sdl);
+  Group& root = e.stage().root();
+  Circle* c = root.make<Circle>(20);
+  c->x = 100;
+  c->y = 100;
+  c->tint = {1, 0, 0, 1};
+  Line* l = root.make<Line>(std::vector<Vec2>{{0, 0}, {100, 0}, {100, 50}}, 4);
+  l->x = 150;
+  l->y = 200;
+  l->tint = {0, 1, 0, 1};
+  Rect* r = root.make<Rect>(100, 100);
+  r->x = 100;
+  r->y = 350;
+  r->tint = {0, 0, 0, 0};   // no fill
+  r->strokeColor = {0, 0, 1, 1};
+  r->strokeWidth = 4;
+  rd.draw(e.stage().top(), e.content());
+  SDL_RenderFlush(cv.sdl);
+  struct Probe {
+    int x, y, r, g, b;
+  };
+  const Probe probes[] = {
+      {100, 100, 255, 0, 0}, {115, 100, 255, 0, 0}, {100, 85, 255, 0, 0},   // inside the circle
+      {125, 100, 0, 0, 0},   {110, 110, 255, 0, 0}, {117, 117, 0, 0, 0},    // on the diagonal
+      {200, 200, 0, 255, 0}, {200, 205, 0, 0, 0},   {250, 230, 0, 255, 0},  // both line segments
+      {255, 230, 0, 0, 0},                                                  // beside the second one
+      {50, 350, 0, 0, 255},  {100, 301, 0, 0, 255}, {149, 399, 0, 0, 255},  // the outline
+      {100, 350, 0, 0, 0},                                                  // the empty middle
+  };
+  for (const auto& p : probes) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    expectColor(cv.at(p.x, p.y), p.r, p.g, p.b, 10);
+  }
 }
