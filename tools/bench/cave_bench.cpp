@@ -16,7 +16,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cmath>
+#include <new>
 #include <cstdlib>
 #include <memory>
 
@@ -24,6 +26,19 @@
 #include "engine/engine.h"
 #include "game/main.h"
 #include "game/ui/cave/cave_scene.h"
+
+// Heap allocations, counted for the whole program (the benchmarks report
+// how many one cave step makes; nothing else reads it).
+namespace {
+std::atomic<long> g_allocs{0};
+}
+void* operator new(std::size_t n) {
+  g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -143,11 +158,14 @@ void run(benchmark::State& st, bool draw) {
   BusyCave c(draw);
   qm::Engine& e = c.h->engine();
   cave::CaveScene* s = &c.scene();
-  long deaths = 0;
+  long deaths = 0, allocs = 0, steps = 0;
   for (auto _ : st) {
+    const long before = g_allocs.load(std::memory_order_relaxed);
     e.step();
     if (draw) e.draw();
     c.dodge();
+    allocs += g_allocs.load(std::memory_order_relaxed) - before;
+    ++steps;
     if (s->dead()) {
       st.PauseTiming();
       ++deaths;
@@ -157,6 +175,7 @@ void run(benchmark::State& st, bool draw) {
   }
   c.counters(st);
   st.counters["retries"] = static_cast<double>(deaths);
+  st.counters["allocs_per_step"] = steps ? static_cast<double>(allocs) / steps : 0;
 }
 
 void BM_CaveStep_NoDraw(benchmark::State& st) { run(st, false); }
