@@ -145,7 +145,8 @@ bool parseCommand(std::string_view line, int lineNo, Command& out, std::string& 
     case Command::Kind::Set: {
       out.text = std::string(w[1]);
       out.value = nlohmann::json::parse(w[2].begin(), w[2].end(), nullptr, false);
-      if (!(out.value.is_number() || out.value.is_boolean())) {
+      const bool finite = !out.value.is_number_float() || std::isfinite(out.value.get<double>());
+      if (!(out.value.is_number() || out.value.is_boolean()) || !finite) {
         error = "set needs a JSON number or boolean: \"" + std::string(w[2]) + "\"";
         return false;
       }

@@ -37,6 +37,7 @@ struct WindowGame {
   std::unique_ptr<InputMapper> input;
   Recorder recorder;
   bool minimised = false, focused = true;
+  bool redraw = true;   // the window needs its frame again (shown, resized, exposed)
 
   ~WindowGame() {
     input.reset();
@@ -64,8 +65,10 @@ struct WindowGame {
         SDL_GetRendererOutputSize(renderer, &dw, &dh);
         if (dw > 0 && dh > 0) engine->resizeOutput(dw, dh);   // letterbox anew
         updateWindowSize();
+        redraw = true;
         break;
       }
+      case SDL_WINDOWEVENT_EXPOSED: redraw = true; break;
       case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
@@ -165,6 +168,11 @@ int runWindow(const AppOptions& o, const char* argv0) {
         last = nowC;
         if (g.engine->suspended()) {
           acc = 0;
+          if (g.redraw) {   // the frozen frame, e.g. after an expose
+            g.engine->draw();
+            SDL_RenderPresent(g.renderer);
+            g.redraw = false;
+          }
           SDL_Delay(50);
           continue;
         }
@@ -174,10 +182,14 @@ int runWindow(const AppOptions& o, const char* argv0) {
           g.engine->step();
           acc -= qm::Engine::kStepMs;
           ++steps;
-          if (g.engine->platform().closeRequested()) running = false;
+          if (g.engine->platform().closeRequested()) {   // the app ends after this step
+            running = false;
+            break;
+          }
         }
         if (acc >= qm::Engine::kStepMs) acc = 0;   // a stall: let the lost time go
-        if (steps > 0) {
+        if (steps > 0 || g.redraw) {
+          g.redraw = false;
           g.engine->draw();
           SDL_RenderPresent(g.renderer);
         } else {

@@ -2,7 +2,7 @@
 // objects, 25 physics bodies and 60 live particles) with and without
 // drawing, the bare Box2D step of the same world as the floor, the batched
 // renderer against one SDL_RenderGeometry call per quad, and start-up of
-// the whole game to its first drawn frame.
+// the whole game to its first drawn frame, and one automation state.
 //
 // Run a Release build: qm_bench --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true   (medians are the figures to quote)
@@ -238,6 +238,19 @@ void BM_StartupToFirstFrame(benchmark::State& st) {
   SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// One automation state of the main menu (what a closed-loop driver asks
+// for every step): walking the named objects and building the JSON.
+void BM_StateOfMenu(benchmark::State& st) {
+  qm::setConsoleEcho(false);
+  app::RunOptions o;
+  o.assetsDir = QM_SOURCE_RES;
+  app::Harness h(o);
+  h.wait(4500);   // past the splash
+  for (auto _ : st) benchmark::DoNotOptimize(h.state());
+  st.counters["objects"] = static_cast<double>(h.state()["objects"].size());
+}
+BENCHMARK(BM_StateOfMenu)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

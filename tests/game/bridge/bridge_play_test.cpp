@@ -25,9 +25,6 @@ void collectAll(BridgeRun& r) {
     r.moveFinger(r.fingerX, 0.72 * r.H());
 }
 
-// A bridge with a few hazards held still, so a path test is about the path.
-void calm(BridgeRun& r) { r.scene().max_num_fbs = 0; }
-
 }  // namespace
 
 struct DoorCase {
@@ -43,7 +40,6 @@ TEST_P(ExitDoor, FourCoinsKeyDoorAndTallyThenCave) {
   BridgeRun r(c.level);
   auto& s = r.scene();
   ASSERT_EQ(s.mirrored, c.mirrored);
-  if (c.level != 1) calm(r);   // level 1 is played as it stands, fireball included
   const long long before = total();
   r.untilPlayable();
   collectAll(r);
@@ -97,8 +93,8 @@ TEST_P(ExitDoor, FourCoinsKeyDoorAndTallyThenCave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ExitDoor,
-                         ::testing::Values(DoorCase{1, false, 1}, DoorCase{22, true, 4},
-                                           DoorCase{8, true, 2}));
+                         ::testing::Values(DoorCase{1, false, 1}, DoorCase{2, true, 1},
+                                           DoorCase{8, true, 2}, DoorCase{22, true, 4}));
 
 struct ChestCase {
   int level;

@@ -111,6 +111,7 @@ TEST(ScriptParse, MalformedLinesSayWhatIsWrong) {
       {"set muted yes", "JSON number or boolean"},
       {"set level \"12\"", "JSON number or boolean"},
       {"set level [1]", "JSON number or boolean"},
+      {"set total 1e999", "JSON number or boolean"},
       {"goto", "goto SCENE"},
       {"goto menu crossFade", "goto SCENE [EFFECT MS]"},
       {"goto menu spin 100", "unknown effect"},
