@@ -4,7 +4,8 @@
 // children; everybody else refers to an object through a Ref, a weak handle
 // that reads as empty once the object has been removed. Removing an object
 // removes its children, cancels the timers, tweens and enter-frame listeners
-// owned by it (see Timers/Tweens `owner`), and removes its physics body.
+// owned by it (see Timers/Tweens `owner`), ends any touch focus it holds, and
+// removes its physics body.
 //
 // Coordinates are content units, y downwards, rotation in degrees clockwise
 // on screen. (x, y) is where the anchor point of the object sits in its

@@ -116,8 +116,12 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentA
       const double ky = f.frameH > 0 ? sp.height() / f.frameH : 1;
       Vec2 p[4];
       rectCorners(t, f.offX * kx, f.offY * ky, (f.offX + f.w) * kx, (f.offY + f.h) * ky, p);
-      const float u1 = static_cast<float>(f.u / tw), v1 = static_cast<float>(f.v / th);
-      const float u2 = static_cast<float>((f.u + f.uw) / tw), v2 = static_cast<float>((f.v + f.vh) / th);
+      // Half a texel in from the frame's edges, so linear filtering never
+      // picks up the neighbouring frame of the sheet.
+      const double ix = f.uw > 1 ? 0.5 : 0, iy = f.vh > 1 ? 0.5 : 0;
+      const float u1 = static_cast<float>((f.u + ix) / tw), v1 = static_cast<float>((f.v + iy) / th);
+      const float u2 = static_cast<float>((f.u + f.uw - ix) / tw);
+      const float v2 = static_cast<float>((f.v + f.vh - iy) / th);
       const float uv[8] = {u1, v1, u2, v1, u2, v2, u1, v2};
       addQuad(tex, o.blendMode, p, uv, colorOf(o.tint, alpha));
       break;

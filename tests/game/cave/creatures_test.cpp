@@ -209,16 +209,23 @@ TEST(CaveCreatures, SkeletonWaitsForTheFirstDragAndRunsWhenItsColumnIsCrossed) {
 
 TEST(CaveCreatures, FireballsAimByFacingAndLandWithTheirOwnDelays) {
   // Level 4: the dragon and nothing on the floor. The hero faces left near
-  // the right edge, so every target lies up to 150 units left of it; when a
-  // flight is seen heading close to it, it steps to the other of two rows.
+  // the right edge (every target lies up to 150 units left of it), or right
+  // near the left edge; when a flight is seen heading close to it, it steps
+  // to the other of two rows.
+  struct Case {
+    double via, edge, stand;   // fractions of W: by way of `via` to the edge, then back to stand
+    cave::Facing facing;
+  };
+  for (const Case& c : {Case{0.5, 0.97, 0.9, cave::Facing::Left}, Case{0.265, 0.03, 0.1, cave::Facing::Right}}) {
+  SCOPED_TRACE(cave::to_string(c.facing));
   CaveRun r(4);
   auto& s = r.scene();
   r.grab();
-  r.walkTo(0.5 * r.W(), 0.6 * r.H(), 0);
-  r.slideTo(0.97 * r.W(), 0.6 * r.H(), 6, 0);
-  r.slideTo(0.9 * r.W(), 0.6 * r.H(), 6, 10);
-  ASSERT_EQ(s.direction(), cave::Facing::Left);
+  r.walkTo(c.via * r.W(), 0.6 * r.H(), 0);
+  r.slideTo(c.edge * r.W(), 0.6 * r.H(), 6, 20);
+  r.slideTo(c.stand * r.W(), 0.6 * r.H(), 6, 10);
   ASSERT_FALSE(s.dead());
+  ASSERT_EQ(s.direction(), c.facing);
   auto* hero = r.hero();
   const double rows[2] = {0.6 * r.H(), 0.9 * r.H()};
   int row = 0;
@@ -234,8 +241,8 @@ TEST(CaveCreatures, FireballsAimByFacingAndLandWithTheirOwnDelays) {
   for (int i = 0; i < 2; ++i) fl[i].wasBusy = s.fireball(i).busy;   // flights already under way
   if (fl[0].wasBusy || fl[1].wasBusy) row = 1;
   int launches = 0;
-  for (int f = 0; f < 60 * 8 && !s.dead(); ++f) {
-    r.moveFinger(0.9 * r.W(), rows[row]);
+  for (int f = 0; f < 60 * 8 && !s.dead() && !(fl[0].hiddenAt >= 0 && fl[1].hiddenAt >= 0); ++f) {
+    r.moveFinger(c.stand * r.W(), rows[row]);
     for (int i = 0; i < 2; ++i) {
       const cave::Fireball& fb = s.fireball(i);
       qm::DisplayObject* o = fb.obj;
@@ -261,8 +268,13 @@ TEST(CaveCreatures, FireballsAimByFacingAndLandWithTheirOwnDelays) {
         F.landedAt = f - 1;
         EXPECT_NEAR((F.landedAt - F.launchedAt) * qm::Engine::kStepMs, 750, 20);
         EXPECT_NEAR(o->y, F.heroY, 1);
-        EXPECT_LT(o->x, F.heroX);
-        EXPECT_GE(o->x, F.heroX - 150 - 2);
+        if (c.facing == cave::Facing::Left) {
+          EXPECT_LT(o->x, F.heroX);
+          EXPECT_GE(o->x, F.heroX - 150 - 2);
+        } else {
+          EXPECT_GT(o->x, F.heroX);
+          EXPECT_LE(o->x, F.heroX + 150 + 2);
+        }
         EXPECT_NEAR(o->xScale, F.heroY > 0.75 * r.H() ? 0.25 : 0.21, 1e-9);
       }
       if (F.landedAt >= 0 && F.unbodiedAt < 0 && !o->body()) F.unbodiedAt = f;
@@ -281,6 +293,7 @@ TEST(CaveCreatures, FireballsAimByFacingAndLandWithTheirOwnDelays) {
     EXPECT_NEAR(toBody, 100, 20);
     EXPECT_NEAR(toHide, i == 0 ? 550 : 150, 20);
   }
+}
 }
 
 // Every creature kills on contact, and the console names it.
