@@ -16,7 +16,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kStepMs = 1000.0 / 60.0;
 constexpr double kEps = 1e-6;
-constexpr int kMaxBurstsPerAdvance = 16;
 constexpr int kMaxPerBurst = 1000;
 
 // "evil": a haze of soft glowing specks, one at a time, additive.
@@ -89,6 +88,9 @@ void Emitter::clean() {
   for (Particle& p : live_)
     if (Image* img = p.image.get()) img->removeSelf();
   live_.clear();
+  for (Ref<Image>& r : spare_)
+    if (Image* img = r.get()) img->removeSelf();
+  spare_.clear();
 }
 
 std::size_t Emitter::liveCount() const { return live_.size(); }
@@ -114,7 +116,27 @@ void Emitter::spawn() {
     tex_ = loadTexture(s.image);
     texPath_ = s.image;
   }
-  Image* img = g->make<Image>(s.image, w, h);
+  // Reuse a retired image of the same picture when there is one: a steady
+  // haze then allocates nothing.
+  Image* img = nullptr;
+  while (!spare_.empty() && !img) {
+    Image* cand = spare_.back().get();
+    spare_.pop_back();
+    if (!cand) continue;
+    if (cand->texture() != tex_) {
+      cand->removeSelf();
+      continue;
+    }
+    img = cand;
+    img->setSize(w, h);
+    img->isVisible = true;
+    img->rotation = 0;
+    img->tint = Color{};
+    // Drawn over the older specks, as a new image would be (additive
+    // blending does not depend on the order).
+    if (s.blend != BlendMode::Add) img->toFront();
+  }
+  if (!img) img = g->make<Image>(s.image, w, h);
 
   double px = x, py = y;
   if (s.radius > 0) {   // uniform over the disc
@@ -169,7 +191,8 @@ void Emitter::advance(double ms) {
     if (!img) continue;   // removed from outside (its group was cleared)
     p.age += ms;
     if (p.age >= life) {
-      img->removeSelf();
+      img->isVisible = false;
+      spare_.push_back(p.image);
       continue;
     }
     p.vy += s.gravity * steps;
@@ -196,12 +219,10 @@ void Emitter::advance(double ms) {
   if (!(ms > 0)) return;
   sinceBurst_ += ms;
   if (sinceBurst_ + kEps < s.interval) return;
-  // Bursts due in this advance; after a long stall only the last few
-  // matter (older ones would have faded), so at most kMaxBurstsPerAdvance.
-  const double due = std::floor((sinceBurst_ + kEps) / s.interval);
-  sinceBurst_ = std::max(0.0, sinceBurst_ - due * s.interval);
-  const int n = due > kMaxBurstsPerAdvance ? kMaxBurstsPerAdvance : static_cast<int>(due);
-  for (int i = 0; i < n; ++i) burst();
+  // The burst timer fires at most once per advance and restarts from the
+  // moment it fired, like any frame-driven timer.
+  sinceBurst_ = 0;
+  burst();
 }
 
 // ---- Particles --------------------------------------------------------------

@@ -58,7 +58,9 @@ class Emitter {
   EmitterSettings settings;
   double x = 0, y = 0;              // emitter point, in the parent's coordinates
   // Releases a burst every `interval` ms until stopped; the first burst
-  // comes one interval after start.
+  // comes one interval after start. Bursts are released by the frame loop,
+  // so at most one per step: an interval shorter than a step gives one
+  // burst every step (the timer restarts when it fires).
   void start();
   void stop();                      // no more bursts; live particles run out
   void clean();                     // remove every live particle now
@@ -84,6 +86,7 @@ class Emitter {
   int cursor_ = 0;
   Random ownRandom_;
   std::vector<Particle> live_;
+  std::vector<Ref<Image>> spare_;   // retired particle images, hidden, reused by spawn()
   std::shared_ptr<Texture> tex_;   // keeps the particle picture cached between bursts
   std::string texPath_;
 };

@@ -86,14 +86,34 @@ TEST_F(ParticlesTest, BurstsRepeatEveryIntervalWhileRunning) {
   EXPECT_EQ(e->liveCount(), 0u);
   EXPECT_EQ(e->group()->numChildren(), 0u);
 
-  // An interval shorter than a step releases several bursts in that step.
+  // An interval shorter than a step releases one burst every step (the
+  // ambient haze's 10 ms timer gives about one speck per frame).
   EmitterSettings fast = s;
   fast.interval = 10;
   fast.particlesPerBurst = 1;
   Emitter* f = ps.newEmitter(&root, fast);
   f->start();
   for (int i = 0; i < 6; ++i) ps.advance(kStep);   // 100 ms
-  EXPECT_EQ(f->liveCount(), 10u);
+  EXPECT_EQ(f->liveCount(), 6u);
+}
+
+// Retired particles are hidden and reused, so a steady stream reaches a
+// fixed number of images; what shows is exactly the live particles.
+TEST_F(ParticlesTest, RetiredParticlesAreReusedAndHidden) {
+  Particles ps;
+  EmitterSettings s = emitterPreset("evil");
+  Emitter* e = ps.newEmitter(&root, s);
+  e->start();
+  for (int i = 0; i < 600; ++i) ps.advance(kStep);   // ten seconds: steady state
+  const std::size_t images = e->group()->numChildren();
+  for (int i = 0; i < 600; ++i) ps.advance(kStep);
+  EXPECT_EQ(e->group()->numChildren(), images) << "no growth once the haze is steady";
+  std::size_t shown = 0;
+  for (const auto& c : e->group()->children()) shown += c->isVisible ? 1 : 0;
+  EXPECT_EQ(shown, e->liveCount());
+  EXPECT_NEAR(static_cast<double>(e->liveCount()), 2300.0 / kStep, 2.0) << "one speck per step, 2.3 s each";
+  e->clean();
+  EXPECT_EQ(e->group()->numChildren(), 0u) << "clean removes the spare images too";
 }
 
 // Cycling directions move the cursor 92 entries on over 361 whole degrees,
@@ -211,7 +231,8 @@ TEST_F(ParticlesTest, AlphaFadesInHoldsAndFadesOutThenTheParticleGoes) {
     EXPECT_EQ(e.liveCount(), 1u);
     e.advance(1);
     EXPECT_EQ(e.liveCount(), 0u);
-    EXPECT_EQ(e.group()->numChildren(), 0u);
+    ASSERT_EQ(e.group()->numChildren(), 1u) << "kept for reuse";
+    EXPECT_FALSE(e.group()->children()[0]->isVisible) << "a retired particle no longer shows";
   }
 }
 
