@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/text.h"
@@ -13,11 +13,50 @@
 namespace qm {
 
 namespace {
-std::unordered_map<std::uint64_t, DisplayObject*>& registry() {
-  static std::unordered_map<std::uint64_t, DisplayObject*> r;
+// The id registry behind handles: a slot table. An id is (generation << 32 |
+// slot); a slot's generation goes up each time it is freed, so an id is
+// never handed out twice and a stale handle reads empty in O(1).
+struct Registry {
+  struct Slot {
+    DisplayObject* obj = nullptr;
+    std::uint32_t gen = 1;
+  };
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  std::size_t live = 0;
+
+  std::uint64_t add(DisplayObject* o) {
+    std::uint32_t i;
+    if (!freeSlots.empty()) {
+      i = freeSlots.back();
+      freeSlots.pop_back();
+    } else {
+      i = static_cast<std::uint32_t>(slots.size());
+      slots.emplace_back();
+    }
+    slots[i].obj = o;
+    ++live;
+    return (static_cast<std::uint64_t>(slots[i].gen) << 32) | i;
+  }
+  DisplayObject* find(std::uint64_t id) const {
+    const auto i = static_cast<std::uint32_t>(id);
+    if (i >= slots.size()) return nullptr;
+    const Slot& sl = slots[i];
+    return sl.gen == static_cast<std::uint32_t>(id >> 32) ? sl.obj : nullptr;
+  }
+  void remove(std::uint64_t id) {
+    const auto i = static_cast<std::uint32_t>(id);
+    if (i >= slots.size() || slots[i].gen != static_cast<std::uint32_t>(id >> 32)) return;
+    slots[i].obj = nullptr;
+    // A slot whose generation would wrap is retired rather than reused.
+    if (++slots[i].gen != 0) freeSlots.push_back(i);
+    --live;
+  }
+};
+Registry& registry() {
+  static Registry r;
   return r;
 }
-std::uint64_t g_nextId = 1;
 RemovalHook g_hook = nullptr;
 
 Box boxOf(const Affine& t, double x1, double y1, double x2, double y2) {
@@ -34,23 +73,20 @@ Box boxOf(const Affine& t, double x1, double y1, double x2, double y2) {
 }  // namespace
 
 DisplayObject* findObject(std::uint64_t id) {
-  if (!id) return nullptr;
-  auto& r = registry();
-  auto it = r.find(id);
-  return it == r.end() ? nullptr : it->second;
+  return id ? registry().find(id) : nullptr;
 }
 
-std::size_t liveObjectCount() { return registry().size(); }
+std::size_t liveObjectCount() { return registry().live; }
 
 void setRemovalHook(RemovalHook hook) { g_hook = hook; }
 
 // ---- DisplayObject -----------------------------------------------------------
 
-DisplayObject::DisplayObject(Kind k) : kind_(k), id_(g_nextId++) { registry()[id_] = this; }
+DisplayObject::DisplayObject(Kind k) : kind_(k), id_(registry().add(this)) {}
 
 DisplayObject::~DisplayObject() {
   if (g_hook) g_hook(this);
-  registry().erase(id_);
+  registry().remove(id_);
 }
 
 Affine DisplayObject::localTransform() const {

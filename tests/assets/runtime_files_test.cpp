@@ -3,6 +3,7 @@
 // and as a music stream, under the dummy audio driver), the fonts with
 // SDL_ttf, the decorative one rendering the digits 0-9. Also checks that
 // res/ was rebuilt from the current asset sources.
+#include <cstdlib>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -49,6 +50,8 @@ const std::vector<std::string> kSounds = {
 class RuntimeFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // No sound card is needed to decode: the dummy driver unless told otherwise.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     SDL_Init(SDL_INIT_AUDIO);
     IMG_Init(IMG_INIT_PNG);
     Mix_Init(MIX_INIT_MP3);

@@ -107,12 +107,14 @@ void BM_BridgeTickOnly(benchmark::State& st) {
 BENCHMARK(BM_BridgeTickOnly)->Unit(benchmark::kMicrosecond);
 
 // The floor: a fresh b2World with a copy of every body of the level-34
-// bridge (type, place, velocity, shapes, density, friction, bounce, filter),
+// bridge (type, place, velocity, shapes, density, friction, bounce, filter,
+// the world's sleeping rule),
 // stepped the way the engine steps it.
 void BM_BridgeBox2DBareStep(benchmark::State& st) {
   BusyBridge b(false);
   b2World* src = b.h->engine().physics().world();
   b2World world(src->GetGravity());
+  world.SetAllowSleeping(src->GetAllowSleeping());   // the engine keeps every body awake
   for (b2Body* s = src->GetBodyList(); s; s = s->GetNext()) {
     b2BodyDef bd;
     bd.type = s->GetType();
