@@ -128,6 +128,13 @@ int runWindow(const AppOptions& o, const char* argv0) {
     }
     std::string docs = o.run.dataDir.empty() ? qm::Files::defaultDocumentsDir("quillmarch", "quillmarch")
                                              : o.run.dataDir;
+    {
+      std::error_code ec;   // a new --data-dir is made, as the headless run does
+      std::filesystem::create_directories(docs, ec);
+      if (ec || !std::filesystem::is_directory(docs))
+        std::fprintf(stderr, "quillmarch: cannot make the data directory %s: %s (settings will not be kept)\n",
+                     docs.c_str(), ec.message().c_str());
+    }
 
     const game::ContentSize cs = game::content_area_for(dw, dh);
     qm::EngineConfig cfg;
@@ -152,6 +159,9 @@ int runWindow(const AppOptions& o, const char* argv0) {
         std::fprintf(stderr, "quillmarch: cannot write the recording %s\n", o.record.c_str());
         throw std::runtime_error("");
       }
+      // A settings write must never cost a frame: the writer thread does
+      // the flush to disk; everything queued is written before we exit.
+      qm::Files::setBackgroundWrites(true);
       game::start();
       g.engine->dispatchSystem("applicationStart");
 
@@ -198,6 +208,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
         }
       }
       g.recorder.close(g.engine->stepCount());
+      qm::Files::flushWrites();
     } catch (const std::exception& ex) {
       if (*ex.what()) std::fprintf(stderr, "quillmarch: %s\n", ex.what());
       rc = 1;

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -39,22 +43,16 @@ std::string Files::documentPath(const std::string& name) const { return joinPath
 std::string Files::resourcePath(const std::string& name) const { return joinPath(res_, name); }
 bool Files::resourceExists(const std::string& name) const { return exists(resourcePath(name)); }
 
-std::optional<std::string> Files::readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
-}
 
-bool Files::writeTextAtomic(const std::string& path, const std::string& text) {
+namespace {
+
+// The write itself: "path.tmp", fsync, rename over `path`. Returns an empty
+// string on success, else the console line that says what failed. Safe to
+// run on any thread (touches no engine state).
+std::string writeNow(const std::string& path, const std::string& text) {
   const std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log("files", "cannot write " + tmp + ": " + std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return "cannot write " + tmp + ": " + std::strerror(errno);
   const char* p = text.data();
   std::size_t left = text.size();
   bool ok = true;
@@ -72,11 +70,117 @@ bool Files::writeTextAtomic(const std::string& path, const std::string& text) {
   if (::close(fd) != 0) ok = false;
   if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
-    log("files", "cannot write " + path + ": " + std::strerror(errno));
+    const std::string why = "cannot write " + path + ": " + std::strerror(errno);
     ::unlink(tmp.c_str());
+    return why;
+  }
+  return {};
+}
+
+// One writer thread for background writes. `pending` holds the newest text
+// per path not yet on disk; `busy` the path being written right now.
+struct Writer {
+  std::mutex m;
+  std::condition_variable wake, idle;
+  std::map<std::string, std::string> pending;
+  std::optional<std::pair<std::string, std::string>> busy;
+  std::vector<std::string> failures;
+  bool on = false, quit = false;
+  std::thread thread;
+
+  void run() {
+    std::unique_lock<std::mutex> lk(m);
+    for (;;) {
+      wake.wait(lk, [&] { return quit || !pending.empty(); });
+      if (pending.empty()) break;   // quitting with nothing left
+      auto it = pending.begin();
+      busy.emplace(it->first, std::move(it->second));
+      pending.erase(it);
+      lk.unlock();
+      std::string why = writeNow(busy->first, busy->second);
+      lk.lock();
+      if (!why.empty()) failures.push_back(std::move(why));
+      busy.reset();
+      if (pending.empty()) idle.notify_all();
+    }
+    idle.notify_all();
+  }
+  void waitIdle(std::unique_lock<std::mutex>& lk) {
+    idle.wait(lk, [&] { return pending.empty() && !busy; });
+  }
+  // Logs (on the caller's thread) what failed since the last report.
+  bool report(std::unique_lock<std::mutex>& lk) {
+    if (failures.empty()) return true;
+    std::vector<std::string> f;
+    f.swap(failures);
+    lk.unlock();
+    for (const std::string& why : f) log("files", why);
+    lk.lock();
     return false;
   }
-  return true;
+  ~Writer() {
+    {
+      std::lock_guard<std::mutex> lk(m);
+      quit = true;
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();   // what was queued still reaches the disk
+  }
+};
+
+Writer& writer() {
+  static Writer w;
+  return w;
+}
+
+}  // namespace
+
+std::optional<std::string> Files::readText(const std::string& path) {
+  {
+    Writer& w = writer();
+    std::lock_guard<std::mutex> lk(w.m);
+    auto it = w.pending.find(path);
+    if (it != w.pending.end()) return it->second;
+    if (w.busy && w.busy->first == path) return w.busy->second;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+bool Files::writeTextAtomic(const std::string& path, const std::string& text) {
+  Writer& w = writer();
+  {
+    std::unique_lock<std::mutex> lk(w.m);
+    if (w.on) {
+      const bool ok = w.report(lk);
+      w.pending[path] = text;
+      if (!w.thread.joinable()) w.thread = std::thread([&w] { w.run(); });
+      w.wake.notify_one();
+      return ok;
+    }
+  }
+  const std::string why = writeNow(path, text);
+  if (why.empty()) return true;
+  log("files", why);
+  return false;
+}
+
+void Files::setBackgroundWrites(bool on) {
+  if (!on) flushWrites();
+  Writer& w = writer();
+  std::lock_guard<std::mutex> lk(w.m);
+  w.on = on;
+}
+
+bool Files::flushWrites() {
+  Writer& w = writer();
+  std::unique_lock<std::mutex> lk(w.m);
+  if (w.thread.joinable()) w.waitIdle(lk);
+  return w.report(lk);
 }
 
 bool Files::exists(const std::string& path) {

@@ -20,6 +20,16 @@ class Files {
   // Atomic: writes "path.tmp", flushes to disk, renames over `path`.
   // Returns false (and leaves `path` untouched) on any failure.
   static bool writeTextAtomic(const std::string& path, const std::string& text);
+  // Background writes (the windowed game: an fsync can take longer than a
+  // frame). While on, writeTextAtomic hands the text to a writer thread and
+  // returns at once; the thread makes the same temporary-file, flush and
+  // rename, newest text per path winning. readText sees queued text at once.
+  // A failure found in the background is logged by the next writeTextAtomic
+  // or flushWrites, which then returns false. Off (the default, headless and
+  // tests): every write is done before the call returns.
+  static void setBackgroundWrites(bool on);
+  // Waits until every queued write is on disk; false if one failed.
+  static bool flushWrites();
   static bool exists(const std::string& path);
   static bool copyFile(const std::string& from, const std::string& to);
 

@@ -39,6 +39,34 @@ TEST_F(EngineTest, FailedAtomicWriteLeavesTheOldFileAlone) {
   EXPECT_FALSE(Files::writeTextAtomic(e.files().documentPath("none/settings.json"), "x"));
 }
 
+// Background writes: the caller never waits for the disk, reads see the
+// newest text at once, the disk ends with the newest text, and a failure
+// found in the background still reaches the console and the caller.
+TEST_F(EngineTest, BackgroundWritesKeepTheNewestTextAndReportFailures) {
+  Engine& e = start();
+  const std::string p = e.files().documentPath("settings.json");
+  Files::setBackgroundWrites(true);
+  for (int i = 0; i <= 200; ++i)
+    ASSERT_TRUE(Files::writeTextAtomic(p, "{\"n\":" + std::to_string(i) + "}"));
+  EXPECT_EQ(Files::readText(p).value(), "{\"n\":200}") << "a read sees the queued text";
+  EXPECT_TRUE(Files::flushWrites());
+  Files::setBackgroundWrites(false);
+  EXPECT_EQ(Files::readText(p).value(), "{\"n\":200}") << "and so does the disk";
+  EXPECT_FALSE(fs::exists(p + ".tmp"));
+
+  Files::setBackgroundWrites(true);
+  takeEvents();
+  const std::string bad = e.files().documentPath("none/settings.json");
+  Files::writeTextAtomic(bad, "x");
+  EXPECT_FALSE(Files::flushWrites()) << "the failure is reported once it is known";
+  const auto lines = takeEvents().console;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("none/settings.json"), std::string::npos) << lines[0];
+  EXPECT_TRUE(Files::flushWrites()) << "and only once";
+  Files::setBackgroundWrites(false);
+  EXPECT_FALSE(Files::writeTextAtomic(bad, "x")) << "off again: the caller waits and sees the failure";
+}
+
 TEST_F(EngineTest, ReadTextOfADirectoryOrMissingFileIsEmpty) {
   Engine& e = start();
   EXPECT_FALSE(Files::readText(e.files().documentsDir() + "/absent").has_value());
