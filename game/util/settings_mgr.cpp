@@ -98,7 +98,10 @@ void load_settings() {
     s.table = std::move(j);
     return;
   }
-  const bool kept = qm::Files::copyFile(path, path + ".bad");
+  // The copy aside must be on disk before any rewrite of settings.json can
+  // replace the old file: with background writes the queue gives no order
+  // between the two paths, so wait for it here (once, at start-up).
+  const bool kept = qm::Files::copyFile(path, path + ".bad") && qm::Files::flushWrites();
   qm::log("settings", "settings.json " + why + "; starting from defaults" +
                           (kept ? " (the old file is kept as settings.json.bad)" : ""));
 }

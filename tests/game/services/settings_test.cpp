@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/files.h"
 #include "tests/game/services/fixture.h"
 
 namespace svc_test {
@@ -97,6 +98,31 @@ TEST_F(SettingsTest, UnusableFileIsTreatedAsMissingAndKeptAside) {
     EXPECT_NE(console[0].find("settings.json"), std::string::npos);
     EXPECT_EQ(read_file(docs_.path() / "settings.json.bad"), std::string(text));
     EXPECT_EQ(settingsFile(), json({{"level", 1}, {"muted", false}}));
+  }
+}
+
+// The windowed game hands its writes to a background writer. An unusable
+// file must be on disk beside, as settings.json.bad, before the store can
+// replace settings.json with the defaults: otherwise a crash in between
+// loses the old file for good.
+TEST_F(SettingsTest, UnusableFileIsKeptAsideBeforeBackgroundWritesReplaceIt) {
+  const std::string old = "{\"level\": 14, \"total\": 5";   // truncated
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    settings_mgr::unload_for_tests();
+    fs::remove(docs_.path() / "settings.json.bad");
+    write_file(settingsPath(), old);
+    {
+      struct Background {   // off again (after the queue is written) whatever happens
+        Background() { qm::Files::setBackgroundWrites(true); }
+        ~Background() { qm::Files::setBackgroundWrites(false); }
+      } background;
+      EXPECT_EQ(getSetting("level", 1), json(1));
+      // Read straight from the disk, not through the writer's queue.
+      EXPECT_EQ(read_file(docs_.path() / "settings.json.bad"), old);
+    }
+    EXPECT_EQ(read_file(docs_.path() / "settings.json.bad"), old);
+    EXPECT_EQ(settingsFile(), json({{"level", 1}}));
   }
 }
 
