@@ -125,3 +125,59 @@ INSTANTIATE_TEST_SUITE_P(Levels, FacingKept,
                                            FacingKeptCase{1, -24, -0.25},
                                            FacingKeptCase{2, -40, -0.25},
                                            FacingKeptCase{2, 24, 0.25}));
+
+struct ItemAtDoorCase {
+  const char* what;
+  int level;
+  int item;      // coins[item]: coin, apple, cherry, gem
+  bool retried;  // placed there after a death and retry
+  friend std::ostream& operator<<(std::ostream& o, const ItemAtDoorCase& c) { return o << c.what; }
+};
+
+class ItemAtDoor : public ::testing::TestWithParam<ItemAtDoorCase> {};
+
+// An item lying over the hero while it waits in the entry door cannot be
+// taken then; it is taken as soon as play begins, instead of standing in the
+// hero's way as a solid body whose contact never begins again.
+TEST_P(ItemAtDoor, IsTakenWhenPlayBegins) {
+  const auto c = GetParam();
+  BridgeRun r(c.level);
+  auto& s = r.scene();
+  s.max_num_fbs = 0;
+  for (auto& o : s.oinkers) o.speed = 0;
+  r.untilPlayable();
+  if (c.retried) {
+    s.die();
+    r.h.wait(1100);
+    r.h.tap(0.5 * r.W(), 0.5 * r.H());
+    ASSERT_FALSE(s.dead);
+    r.h.wait(500);
+  }
+  qm::DisplayObject* item = s.coins[c.item].get();
+  for (auto& other : s.coins)
+    if (other.get() != item) other->x = -0.5 * r.W();   // only this one on the walkway
+  item->x = r.hero().x + (s.mirrored ? -6 : 6);
+  item->y = r.hero().y + 18;
+  item->alpha = 1;
+  r.h.frames(5);
+  EXPECT_EQ(s.num_of_items_collected, 0) << "nothing is taken from inside the door";
+  EXPECT_TRUE(s.waitingAtDoor);
+  const int coinsBefore = s.counts_.coins;
+
+  const double dir = s.mirrored ? -1 : 1;
+  const double start = r.hero().x;
+  r.grab();
+  for (int i = 0; i < 40; ++i) r.moveFinger(r.fingerX + 2 * dir, r.fingerY);
+  r.h.frames(10);
+  ASSERT_FALSE(s.dead);
+  EXPECT_EQ(s.num_of_items_collected, 1);
+  EXPECT_EQ(s.counts_.coins, coinsBefore + 1);
+  EXPECT_LT(item->x, 0) << "the taken item is out of reach";
+  EXPECT_GT((r.hero().x - start) * dir, 50) << "nothing stands in the hero's way";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ItemAtDoor,
+    ::testing::Values(ItemAtDoorCase{"coin at show", 1, 0, false},
+                      ItemAtDoorCase{"apple on a mirrored level", 2, 1, false},
+                      ItemAtDoorCase{"coin after a retry", 1, 0, true}));
