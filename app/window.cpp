@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/assets_check.h"
 #include "app/input_map.h"
 #include "app/recorder.h"
 #include "engine/engine.h"
@@ -123,6 +124,11 @@ int runWindow(const AppOptions& o, const char* argv0) {
         std::fprintf(stderr, "quillmarch: cannot find the game's assets (res/); give --assets DIR\n");
       else
         std::fprintf(stderr, "quillmarch: the assets directory %s does not exist\n", res.c_str());
+      SDL_Quit();
+      return 1;
+    }
+    if (const std::string bad = checkEssentialAssets(res); !bad.empty()) {
+      std::fprintf(stderr, "quillmarch: %s\n", bad.c_str());
       SDL_Quit();
       return 1;
     }
