@@ -105,6 +105,10 @@ void load_settings() {
   s.table = nlohmann::json::object();
   std::optional<std::string> text = qm::Files::readText(path);
   if (!text) return;   // first start: an empty table, nothing written yet
+  if (!qm::Files::exists(path)) {   // a directory or device in its place: nothing to keep aside
+    qm::log("settings", "settings.json is not a regular file; starting from defaults");
+    return;
+  }
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   std::string why = text->empty() ? std::string("is empty") : reject_reason(j);
   std::string misfits = why.empty() ? drop_misfits(j) : std::string();

@@ -101,6 +101,22 @@ TEST_F(SettingsTest, UnusableFileIsTreatedAsMissingAndKeptAside) {
   }
 }
 
+// A directory where the file should be: one line that says what is wrong
+// (not "empty"), no copy of it aside, and the game runs on in memory.
+TEST_F(SettingsTest, DirectoryInPlaceOfTheFileIsNamedAsSuch) {
+  fs::create_directory(settingsPath());
+  qm::takeEvents();
+  EXPECT_EQ(getSetting("level", 1), json(1));
+  putSetting("level", 4);
+  EXPECT_EQ(getSetting("level", 1), json(4));
+  const auto console = qm::takeEvents().console;
+  ASSERT_FALSE(console.empty());
+  EXPECT_NE(console[0].find("not a regular file"), std::string::npos) << console[0];
+  for (const auto& l : console) EXPECT_EQ(l.find("empty"), std::string::npos) << l;
+  EXPECT_FALSE(fs::exists(docs_.path() / "settings.json.bad"));
+  EXPECT_TRUE(fs::is_directory(settingsPath()));
+}
+
 // A whole object with some unusable members keeps the player's progress in
 // the rest; only the unusable members go back to their defaults.
 TEST_F(SettingsTest, UnusableMembersAloneGoBackToTheirDefaults) {
