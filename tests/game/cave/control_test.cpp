@@ -153,5 +153,33 @@ TEST(CaveControl, ANewTouchReplacesAnOldJoint) {
   EXPECT_TRUE(r.scene().hasJoint());
 }
 
+// Shown again before it has been discarded (back within a second from the
+// bridge), the cave forgets the drag of the visit before: the skeletons wait
+// for a new first move, and that move sets no facing.
+TEST(CaveControl, AVisitForgetsTheDragOfTheVisitBefore) {
+  CaveRun r(16);   // skeleton 1 guards the column at 0.5 W
+  r.grab();
+  r.slideTo(r.fingerX, 0.53 * r.H(), 2, 0);
+  ASSERT_TRUE(r.scene().hasLastTouchX());
+  cave::CaveScene* first = &r.scene();
+  r.h->gotoScene("bridge");
+  r.h->wait(300);
+  r.h->gotoScene("cave");
+  r.h->frames(1);
+  r.h->wait(700);
+  auto& s = r.scene();
+  ASSERT_EQ(&s, first) << "the same scene object is shown again";
+  EXPECT_FALSE(s.hasLastTouchX());
+  EXPECT_TRUE(s.waiting());
+  auto* sk = r.obj("gfx_skeleton_1");
+  const double y0 = sk->y;
+  r.grab();
+  r.h->wait(1000);
+  EXPECT_EQ(sk->y, y0);
+  EXPECT_EQ(s.skeleton(0).state, cave::SkeletonState::Empty);
+  r.moveFinger(r.fingerX - 1, r.fingerY);
+  EXPECT_EQ(s.direction(), cave::Facing::None);
+}
+
 }  // namespace
 }  // namespace cave_test

@@ -177,6 +177,25 @@ TEST(CaveDeath, PerScreenDeathCountUnlocksTheBadgeAndTotalDeathsWrap) {
   }
 }
 
+// A fireball is brought to the front when it is thrown; the next frame puts
+// the death popup back above it: blocker, popup image, bottom text, and the
+// top text frontmost.
+TEST(CaveDeath, PopupStaysAboveAThrownFireballTopTextFrontmost) {
+  CaveRun r(4);   // the dragon throws
+  auto& s = r.scene();
+  r.grab();
+  r.walkTo(0.5 * r.W(), 0.75 * r.H(), 0);
+  for (int i = 0; i < 120 && !s.fireball(0).busy; ++i) r.moveFinger(r.fingerX, r.fingerY);
+  ASSERT_TRUE(s.fireball(0).busy);
+  r.h->frames(1);
+  qm::Group* v = r.hero()->parent();
+  ASSERT_NE(v, nullptr);
+  const auto& kids = v->children();
+  ASSERT_GE(kids.size(), 4u);
+  const char* want[4] = {"gfx_blocker", "gfx_death_popup", "gfx_text_bottom", "gfx_text_top"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(kids[kids.size() - 4 + i]->name, want[i]) << i;
+}
+
 TEST(CaveMenu, IgnoresTapsInTheFirstSecondThenLeavesForThePicker) {
   CaveRun r(1, {{"coins", 2}}, 500);
   ASSERT_TRUE(r.h->tapObject("gfx_menu_button"));
