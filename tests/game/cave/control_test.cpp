@@ -41,7 +41,7 @@ TEST(CaveControl, WaitsInTheDoorUntilTouchedThenGrowsAndShutsTheDoor) {
   r.grab();
   auto ev = r.events();
   EXPECT_FALSE(s.waiting());
-  if (have_sounds()) EXPECT_TRUE(CaveRun::has(ev.sounds, "touch"));
+  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(ev.sounds, "touch")); }
   EXPECT_TRUE(CaveRun::has(ev.console, "created new physics joint"));
   r.h->frames(1);
   // Keeps the facing of the door until a move sets a direction.
@@ -62,7 +62,7 @@ TEST(CaveControl, ReleasedHeroStaysExactlyWhereItWasLetGo) {
   r.events();
   r.release();
   auto ev = r.events();
-  if (have_sounds()) EXPECT_TRUE(CaveRun::has(ev.sounds, "release"));
+  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(ev.sounds, "release")); }
   EXPECT_TRUE(CaveRun::has(ev.console, "destroy existing physics joint"));
   auto* hero = r.hero();
   const double x = hero->x, y = hero->y;
@@ -108,7 +108,7 @@ TEST(CaveControl, BoundsAndCeilingHoldTheDraggedAndTheReleasedHero) {
     r.release();
     const double x = hero->x, y = hero->y;
     EXPECT_NEAR(x, c.wantX * r.W(), 10);
-    if (c.wantY != c.fy) EXPECT_NEAR(y, c.wantY * r.H(), 1e-3);   // on the bound or ceiling
+    if (c.wantY != c.fy) { EXPECT_NEAR(y, c.wantY * r.H(), 1e-3); }   // on the bound or ceiling
     r.h->wait(500);
     EXPECT_NEAR(hero->x, x, 1e-3);
     EXPECT_NEAR(hero->y, y, 1e-3);

@@ -39,7 +39,7 @@ TEST(CaveDeath, LosesEverythingCarriedAndTheRetryResetsTheCave) {
   EXPECT_EQ(fx::emitter("gems")->liveCount() > 0, before.gems > 0);
   EXPECT_EQ(fx::emitter("cherries")->liveCount() > 0, before.cherries > 0);
   r.release();   // no release sound while dead
-  if (have_sounds()) EXPECT_FALSE(CaveRun::has(r.events().sounds, "release"));
+  if (have_sounds()) { EXPECT_FALSE(CaveRun::has(r.events().sounds, "release")); }
 
   // The popup is up 900 ms after the death; a touch before that does nothing.
   r.h->wait(300);
@@ -208,7 +208,7 @@ TEST(CaveMenu, IgnoresTapsInTheFirstSecondThenLeavesForThePicker) {
   r.h->wait(1500);
   EXPECT_EQ(r.h->engine().scenes().currentName(), "picker");
   EXPECT_EQ(settings_mgr::getInt("on_deck", 0), 1);   // no progress
-  if (have_sounds()) EXPECT_TRUE(CaveRun::has(r.events().sounds, "play_bg_music"));
+  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(r.events().sounds, "play_bg_music")); }
 }
 
 TEST(CaveMenu, LeavesFromADeathToo) {
