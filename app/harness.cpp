@@ -1,5 +1,7 @@
 #include "app/harness.h"
 
+#include "app/assets_check.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -58,6 +60,10 @@ Harness::Harness(const RunOptions& o) {
   if (res.empty()) throw std::runtime_error("cannot find the game's assets (res/); give --assets DIR");
   if (!std::filesystem::is_directory(res))
     throw std::runtime_error("the assets directory " + res + " does not exist");
+  if (o.checkAssets) {
+    const std::string bad = checkEssentialAssets(res);
+    if (!bad.empty()) throw std::runtime_error(bad);
+  }
 
   const game::ContentSize cs = game::content_area_for(o.pixelW, o.pixelH);
   qm::EngineConfig cfg;

@@ -22,6 +22,7 @@ struct RunOptions {
   std::int64_t epoch = 1700000000;    // --epoch
   std::uint64_t seed = 1;             // --seed: the run's random generator
   bool startGame = true;              // run game::start() and send applicationStart
+  bool checkAssets = true;            // refuse to start when an essential asset is unreadable
 };
 
 class Harness {

@@ -1,6 +1,7 @@
 #include "app/recorder.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace app {
 
@@ -24,7 +25,9 @@ bool Recorder::open(const std::string& path, int pixelW, int pixelH, std::int64_
   out_ << "# A recorded session. Replay it with:\n"
        << "#   quillmarch --headless --size " << pixelW << 'x' << pixelH << " --epoch " << epoch
        << " --seed " << seed << " --script THIS_FILE\n"
-       << "#size " << pixelW << 'x' << pixelH << '\n';
+       << "#size " << pixelW << 'x' << pixelH << '\n'
+       << "#epoch " << epoch << '\n'
+       << "#args --seed " << seed << '\n';
   out_.flush();
   return static_cast<bool>(out_);
 }
@@ -50,9 +53,22 @@ void Recorder::key(std::uint64_t steps, const std::string& name, qm::KeyPhase p)
   out_.flush();
 }
 
-void Recorder::close(std::uint64_t steps) {
+void Recorder::settings(const nlohmann::json& table) {
+  if (!out_.is_open() || !table.is_object()) return;
+  for (const auto& [k, v] : table.items()) {
+    if (k.empty() || k.find_first_of(" \t#") != std::string::npos) continue;
+    if (v.is_boolean() || v.is_number_integer() || v.is_number_unsigned())
+      out_ << "set " << k << ' ' << v.dump() << '\n';
+    else if (v.is_number_float() && std::isfinite(v.get<double>()))
+      out_ << "set " << k << ' ' << number(v.get<double>()) << '\n';
+  }
+  out_.flush();
+}
+
+void Recorder::close(std::uint64_t steps, const nlohmann::json* liveState) {
   if (!out_.is_open()) return;
   advanceTo(steps);
+  if (liveState) out_ << "# live state: " << liveState->dump() << '\n';
   out_ << "state\n";
   out_.close();
 }

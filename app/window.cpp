@@ -13,11 +13,13 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "app/assets_check.h"
 #include "app/input_map.h"
 #include "app/recorder.h"
 #include "engine/engine.h"
@@ -126,6 +128,11 @@ int runWindow(const AppOptions& o, const char* argv0) {
       SDL_Quit();
       return 1;
     }
+    if (const std::string bad = checkEssentialAssets(res); !bad.empty()) {
+      std::fprintf(stderr, "quillmarch: %s\n", bad.c_str());
+      SDL_Quit();
+      return 1;
+    }
     std::string docs = o.run.dataDir.empty() ? qm::Files::defaultDocumentsDir("quillmarch", "quillmarch")
                                              : o.run.dataDir;
     {
@@ -147,6 +154,13 @@ int runWindow(const AppOptions& o, const char* argv0) {
     cfg.documentsDir = docs;
     cfg.resourceDir = res;
     cfg.epoch = o.run.epoch;
+    if (!o.record.empty()) {
+      // A recorded session counts its wall clock from the start in game
+      // time, as the headless replay does: the game seeds its random draws
+      // from it, and real time runs on through stalls and suspensions.
+      cfg.epoch = static_cast<std::int64_t>(std::time(nullptr));
+      cfg.simulatedWallClock = true;
+    }
     cfg.seed = o.run.seed;
     cfg.silentAudio = false;
     try {
@@ -163,6 +177,8 @@ int runWindow(const AppOptions& o, const char* argv0) {
       // the flush to disk; everything queued is written before we exit.
       qm::Files::setBackgroundWrites(true);
       game::start();
+      if (g.recorder.isOpen() && g.engine->hooks().settings)
+        g.recorder.settings(g.engine->hooks().settings());   // the replay starts from these
       g.engine->dispatchSystem("applicationStart");
 
       const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -207,7 +223,10 @@ int runWindow(const AppOptions& o, const char* argv0) {
           if (waitMs > 1.5) SDL_Delay(static_cast<Uint32>(waitMs - 1));
         }
       }
-      g.recorder.close(g.engine->stepCount());
+      if (g.recorder.isOpen()) {
+        const nlohmann::json live = g.engine->state();
+        g.recorder.close(g.engine->stepCount(), &live);
+      }
       qm::Files::flushWrites();
     } catch (const std::exception& ex) {
       if (*ex.what()) std::fprintf(stderr, "quillmarch: %s\n", ex.what());

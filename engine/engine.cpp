@@ -99,7 +99,7 @@ void Engine::onObjectRemoved(DisplayObject* obj) {
 }
 
 std::int64_t Engine::osTime() const {
-  if (cfg_.headless) return cfg_.epoch + static_cast<std::int64_t>(std::floor(nowMs_ / 1000.0));
+  if (cfg_.headless || cfg_.simulatedWallClock) return cfg_.epoch + static_cast<std::int64_t>(std::floor(nowMs_ / 1000.0));
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 

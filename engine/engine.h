@@ -48,6 +48,9 @@ struct EngineConfig {
   std::string documentsDir;           // required
   std::string resourceDir;            // required
   std::int64_t epoch = 1700000000;    // headless wall clock at t = 0 (seconds)
+  // Windowed runs too count the wall clock as epoch + floor(now/1000)
+  // (a recorded session, so that its replay sees the same seconds).
+  bool simulatedWallClock = false;
   std::uint64_t seed = 1;
   bool silentAudio = true;            // recording back end
 };
@@ -70,7 +73,8 @@ class Engine {
   // Simulated clock: ms since start, advanced by exactly kStepMs per step.
   double now() const { return nowMs_; }
   std::uint64_t stepCount() const { return steps_; }
-  // Wall-clock whole seconds: real when windowed; epoch + floor(now/1000) headless.
+  // Wall-clock whole seconds: real when windowed; epoch + floor(now/1000)
+  // headless or with simulatedWallClock.
   std::int64_t osTime() const;
 
   const ContentArea& content() const { return content_; }

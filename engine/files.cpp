@@ -223,3 +223,28 @@ std::string Files::findResourceDir(const char* argv0) {
 }
 
 }  // namespace qm
+
+namespace qm {
+
+std::string Files::checkResources(const std::string& resourceDir,
+                                  const std::vector<std::string>& names) {
+  namespace fs = std::filesystem;
+  for (const std::string& n : names) {
+    const fs::path p = fs::path(resourceDir) / n;
+    std::error_code ec;
+    const char* problem = nullptr;
+    if (!fs::exists(p, ec)) {
+      problem = "missing asset ";
+    } else if (!fs::is_regular_file(p, ec)) {
+      problem = "asset is not a file: ";
+    } else {
+      std::ifstream in(p, std::ios::binary);
+      char c;
+      if (!in || !in.get(c)) problem = fs::file_size(p, ec) == 0 && !ec ? "empty asset " : "unreadable asset ";
+    }
+    if (problem) return std::string(problem) + n + " (in " + resourceDir + ")";
+  }
+  return {};
+}
+
+}  // namespace qm

@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -38,6 +39,13 @@ class Files {
   // source tree's res/ (development builds). Empty when none exists.
   static std::string defaultDocumentsDir(const std::string& org, const std::string& app);
   static std::string findResourceDir(const char* argv0);
+
+  // Start-up check of the files a program cannot run without: each name,
+  // relative to `resourceDir`, must be a regular, readable, non-empty file.
+  // Returns one line naming the first that is not ("missing asset
+  // gfx/coin.png (in DIR)"), or "" when all are there.
+  static std::string checkResources(const std::string& resourceDir,
+                                    const std::vector<std::string>& names);
 
  private:
   std::string docs_, res_;

@@ -5,10 +5,12 @@
 // Values the loader would refuse are never stored in the first place.
 //
 // An existing file that cannot be used as the table (empty, truncated, not
-// JSON, not an object, a member that is not a number or a boolean, or a known
-// key holding the other kind) is treated as missing: one console line says
-// so and the file is kept beside as settings.json.bad. A failed write logs
-// one line and the game runs on with the table in memory.
+// JSON, not an object) is treated as missing. A whole object some of whose
+// members the game cannot use (not a number or a boolean, or a known key
+// holding the other kind) loses only those members: the progress in the rest
+// is kept. Either way one console line says so and the old file is kept
+// beside as settings.json.bad. A failed write logs one line and the game
+// runs on with the table in memory.
 #include "game/util/settings_mgr.h"
 
 #include <cmath>
@@ -64,15 +66,26 @@ bool value_fits(const std::string& key, const nlohmann::json& v) {
   return false;
 }
 
-// Why `j` cannot be the settings table, or empty when it can.
+// Why `j` cannot be the settings table at all, or empty when it is an object.
 std::string reject_reason(const nlohmann::json& j) {
   if (j.is_discarded()) return "is not valid JSON";
   if (!j.is_object()) return "is not a JSON object";
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (!value_fits(it.key(), it.value()))
-      return "holds a value of the wrong type under \"" + it.key() + "\"";
-  }
   return {};
+}
+
+// Removes the members of object `j` that the game could not use and returns
+// their keys, in key order, as one quoted list ("" when all fit).
+std::string drop_misfits(nlohmann::json& j) {
+  std::string keys;
+  for (auto it = j.begin(); it != j.end();) {
+    if (value_fits(it.key(), it.value())) {
+      ++it;
+      continue;
+    }
+    keys += (keys.empty() ? "\"" : ", \"") + it.key() + "\"";
+    it = j.erase(it);
+  }
+  return keys;
 }
 
 // The table, loaded if absent (or if it was loaded for another documents dir).
@@ -92,15 +105,31 @@ void load_settings() {
   s.table = nlohmann::json::object();
   std::optional<std::string> text = qm::Files::readText(path);
   if (!text) return;   // first start: an empty table, nothing written yet
+  if (!qm::Files::exists(path)) {   // a directory or device in its place: nothing to keep aside
+    qm::log("settings", "settings.json is not a regular file; starting from defaults");
+    return;
+  }
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   std::string why = text->empty() ? std::string("is empty") : reject_reason(j);
-  if (why.empty()) {
+  std::string misfits = why.empty() ? drop_misfits(j) : std::string();
+  if (why.empty() && misfits.empty()) {
     s.table = std::move(j);
     return;
   }
-  const bool kept = qm::Files::copyFile(path, path + ".bad");
-  qm::log("settings", "settings.json " + why + "; starting from defaults" +
-                          (kept ? " (the old file is kept as settings.json.bad)" : ""));
+  // The copy aside must be on disk before any rewrite of settings.json can
+  // replace the old file: with background writes the queue gives no order
+  // between the two paths, so wait for it here (once, at start-up).
+  const bool kept = qm::Files::copyFile(path, path + ".bad") && qm::Files::flushWrites();
+  const std::string aside = kept ? " (the old file is kept as settings.json.bad)" : "";
+  if (!why.empty()) {
+    qm::log("settings", "settings.json " + why + "; starting from defaults" + aside);
+    return;
+  }
+  // A whole object with a few unusable members: the rest of the progress is
+  // kept, and only those members go back to their defaults.
+  s.table = std::move(j);
+  qm::log("settings", "settings.json holds values of the wrong type under " + misfits +
+                          "; those go back to their defaults" + aside);
 }
 
 void save_settings() {

@@ -1,13 +1,17 @@
 #!/bin/bash
 # The windowed game on SDL's dummy video driver: it starts, runs its
 # real-time loop, ends cleanly when asked to quit (SIGTERM becomes SDL's quit
-# event), and its --record file is a script that replays headless.
+# event), and its --record file is a script that replays headless, in a
+# fresh data directory, to the state the session ended in.
 # Usage: window_smoke.sh EXE
 set -euo pipefail
 exe=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The session starts from progress of its own.
+mkdir -p "$dir/data"
+echo '{"muted": true, "level": 5, "on_deck": 4, "total": 321}' >"$dir/data/settings.json"
 "$exe" --size 360x640 --data-dir "$dir/data" --record "$dir/rec.qms" 2>"$dir/err.txt" &
 pid=$!
 # The recording's header is written once the engine is up; let it run a little.
@@ -25,8 +29,21 @@ fail() { echo "window_smoke: $*"; echo "--- stderr:"; tail -20 "$dir/err.txt"; e
 [ -s "$dir/rec.qms" ] || fail "no recording written"
 grep -q '^#size 360x640$' "$dir/rec.qms" || fail "recording has no #size line"
 [ "$(tail -n 1 "$dir/rec.qms")" = state ] || fail "recording does not end with a state query"
-out=$("$exe" --headless --size 360x640 --data-dir "$dir/replay" --script "$dir/rec.qms" 2>/dev/null) ||
-  fail "the recording does not replay"
-echo "$out" | python3 -c 'import json,sys; s=json.loads(sys.stdin.read()); assert s["content"]["W"]==320 and s["content"]["H"]==569, s["content"]' ||
-  fail "replay state is wrong"
+grep -q '^# live state: ' "$dir/rec.qms" || fail "recording has no live state"
+epoch=$(sed -n 's/^#epoch //p' "$dir/rec.qms")
+seed=$(sed -n 's/^#args --seed //p' "$dir/rec.qms")
+[ -n "$epoch" ] && [ -n "$seed" ] || fail "recording has no #epoch or seed"
+out=$("$exe" --headless --size 360x640 --epoch "$epoch" --seed "$seed" --data-dir "$dir/replay" \
+  --script "$dir/rec.qms" 2>/dev/null) || fail "the recording does not replay"
+echo "$out" | python3 -c '
+import json, sys
+replay = json.loads(sys.stdin.read())
+live = next(json.loads(l[len("# live state: "):]) for l in open(sys.argv[1]) if l.startswith("# live state: "))
+def plain(s):   # the heap figure of a process is no part of the state
+    s["events"]["console"] = [c for c in s["events"]["console"] if not c.startswith("System Memory Used:")]
+    return s
+assert replay["content"]["W"] == 320 and replay["content"]["H"] == 569, replay["content"]
+assert replay["settings"]["total"] == 321 and replay["settings"]["muted"] is True, replay["settings"]
+assert plain(replay) == plain(live), "replay %s\nlive   %s" % (replay, live)
+' "$dir/rec.qms" || fail "replay state differs from the session's"
 echo "window_smoke: ok"

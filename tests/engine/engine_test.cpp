@@ -1,6 +1,8 @@
 // The frame loop, the simulated clock, content fitting and start-up costs.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <SDL_image.h>
 
 #include <string>
@@ -25,14 +27,27 @@ TEST_F(EngineTest, ClockAdvancesExactlyOneSixtiethPerStep) {
 }
 
 TEST_F(EngineTest, HeadlessWallClockIsEpochPlusWholeSeconds) {
-  cfg.epoch = 1234;
+  // Headless, and a windowed run that is being recorded, count the same
+  // seconds (a recording's replay must see what the session saw).
+  for (const bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "windowed, simulated wall clock");
+    cfg.headless = headless;
+    cfg.simulatedWallClock = !headless;
+    cfg.epoch = 1234;
+    Engine& e = start();
+    EXPECT_EQ(e.osTime(), 1234);
+    steps(59);
+    EXPECT_EQ(e.osTime(), 1234);
+    steps(1);
+    EXPECT_EQ(e.osTime(), 1235);
+    EXPECT_EQ(os_time(), 1235);
+    eng.reset();
+  }
+  // Windowed otherwise: the real clock.
+  cfg.headless = false;
+  cfg.simulatedWallClock = false;
   Engine& e = start();
-  EXPECT_EQ(e.osTime(), 1234);
-  steps(59);
-  EXPECT_EQ(e.osTime(), 1234);
-  steps(1);
-  EXPECT_EQ(e.osTime(), 1235);
-  EXPECT_EQ(os_time(), 1235);
+  EXPECT_NEAR(static_cast<double>(e.osTime()), static_cast<double>(std::time(nullptr)), 2);
 }
 
 TEST_F(EngineTest, StepRunsInputTimersTweensFramesInOrder) {

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
+
+#include <unistd.h>
 
 #include "engine/engine.h"
 #include "tests/engine/core_fixture.h"
@@ -132,4 +135,38 @@ TEST(Random, SameSeedSameSequenceAndRangesInclusive) {
   a.seed(42);
   Random fresh(42);
   EXPECT_EQ(a.next(), fresh.next());
+}
+
+// The start-up check names the first essential file that is missing, not a
+// file, empty or unreadable, and passes when all are there.
+TEST(Files, CheckResourcesNamesTheFirstBadFile) {
+  const fs::path dir = fs::temp_directory_path() / "qm-check-resources";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "gfx" / "folder.png");
+  auto put = [&](const std::string& rel, const std::string& bytes) {
+    std::ofstream(dir / rel, std::ios::binary) << bytes;
+  };
+  put("gfx/a.png", "png");
+  put("gfx/empty.png", "");
+  fs::create_directories(dir / "sfx");
+  put("sfx/b.mp3", "mp3");
+  const std::string in = " (in " + dir.string() + ")";
+  struct Case {
+    std::vector<std::string> names;
+    std::string want;
+  };
+  const Case cases[] = {
+      {{"gfx/a.png", "sfx/b.mp3"}, ""},
+      {{}, ""},
+      {{"gfx/a.png", "gfx/none.png", "sfx/none.mp3"}, "missing asset gfx/none.png" + in},
+      {{"gfx/folder.png"}, "asset is not a file: gfx/folder.png" + in},
+      {{"sfx/b.mp3", "gfx/empty.png"}, "empty asset gfx/empty.png" + in},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Files::checkResources(dir.string(), c.names), c.want);
+  if (geteuid() != 0) {   // root reads any file whatever its mode
+    fs::permissions(dir / "gfx/a.png", fs::perms::none);
+    EXPECT_EQ(Files::checkResources(dir.string(), {"gfx/a.png"}), "unreadable asset gfx/a.png" + in);
+    fs::permissions(dir / "gfx/a.png", fs::perms::owner_all);
+  }
+  fs::remove_all(dir);
 }

@@ -91,6 +91,16 @@ void CaveScene::showWill() {
   ANAL::log("cave", "scene", "show");
   leaving_ = false;
 
+  // Nothing of an earlier visit carries over, should this scene be shown
+  // again before it has been discarded: no drag has moved yet (the
+  // skeletons wait for one), no fireball has been thrown, no finger holds
+  // the hero.
+  hasLastTouchX_ = false;
+  lastTouchX_ = 0;
+  launched_ = false;
+  lastLaunch_ = 0;
+  isFocus_ = false;
+
   // 3. The level (read before building: the sheets of the creatures depend on it).
   level_ = settings_mgr::getInt("on_deck", 1);
   world_ = progress::world_of(level_);
@@ -325,8 +335,16 @@ void CaveScene::tick() {
   if (!dead_) launcherTick();
   // 8. The popup above everything of the scene. Only a fireball launch
   // brings anything else forward, so the order is redone only after one.
+  // Order: blocker, popup image, bottom text, top text (frontmost).
   if (popupBehind_) {
     popup_.toFront();
+    auto& kids = view().children();
+    for (std::size_t i = kids.size(); i-- > 0;) {
+      if (kids[i]->name == "gfx_text_top") {
+        kids[i]->toFront();
+        break;
+      }
+    }
     popupBehind_ = false;
   }
   // 9. Items back home.

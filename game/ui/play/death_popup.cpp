@@ -46,6 +46,10 @@ void DeathPopup::create(qm::Group& view) {
   bottom->anchorY = 0;
   bottom->x = 0.5 * W;
   bottom->y = 0.53 * H;
+  // The two halves of the lettering are stored at different pixel sizes. The
+  // lower half is laid out in the upper half's box, so that both halves,
+  // grown to the same scale, are equally wide and meet edge to edge.
+  if (top->width() > 0 && top->height() > 0) bottom->setSize(top->width(), top->height());
   bottom->xScale = 0.3;
   bottom->yScale = 0.2;
   bottom->alpha = 0;

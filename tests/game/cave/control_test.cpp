@@ -41,7 +41,7 @@ TEST(CaveControl, WaitsInTheDoorUntilTouchedThenGrowsAndShutsTheDoor) {
   r.grab();
   auto ev = r.events();
   EXPECT_FALSE(s.waiting());
-  if (have_sounds()) EXPECT_TRUE(CaveRun::has(ev.sounds, "touch"));
+  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(ev.sounds, "touch")); }
   EXPECT_TRUE(CaveRun::has(ev.console, "created new physics joint"));
   r.h->frames(1);
   // Keeps the facing of the door until a move sets a direction.
@@ -62,7 +62,7 @@ TEST(CaveControl, ReleasedHeroStaysExactlyWhereItWasLetGo) {
   r.events();
   r.release();
   auto ev = r.events();
-  if (have_sounds()) EXPECT_TRUE(CaveRun::has(ev.sounds, "release"));
+  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(ev.sounds, "release")); }
   EXPECT_TRUE(CaveRun::has(ev.console, "destroy existing physics joint"));
   auto* hero = r.hero();
   const double x = hero->x, y = hero->y;
@@ -108,7 +108,7 @@ TEST(CaveControl, BoundsAndCeilingHoldTheDraggedAndTheReleasedHero) {
     r.release();
     const double x = hero->x, y = hero->y;
     EXPECT_NEAR(x, c.wantX * r.W(), 10);
-    if (c.wantY != c.fy) EXPECT_NEAR(y, c.wantY * r.H(), 1e-3);   // on the bound or ceiling
+    if (c.wantY != c.fy) { EXPECT_NEAR(y, c.wantY * r.H(), 1e-3); }   // on the bound or ceiling
     r.h->wait(500);
     EXPECT_NEAR(hero->x, x, 1e-3);
     EXPECT_NEAR(hero->y, y, 1e-3);
@@ -151,6 +151,34 @@ TEST(CaveControl, ANewTouchReplacesAnOldJoint) {
   EXPECT_TRUE(CaveRun::has(ev.console, "retro clean up of old physics joint object"));
   EXPECT_TRUE(CaveRun::has(ev.console, "created new physics joint"));
   EXPECT_TRUE(r.scene().hasJoint());
+}
+
+// Shown again before it has been discarded (back within a second from the
+// bridge), the cave forgets the drag of the visit before: the skeletons wait
+// for a new first move, and that move sets no facing.
+TEST(CaveControl, AVisitForgetsTheDragOfTheVisitBefore) {
+  CaveRun r(16);   // skeleton 1 guards the column at 0.5 W
+  r.grab();
+  r.slideTo(r.fingerX, 0.53 * r.H(), 2, 0);
+  ASSERT_TRUE(r.scene().hasLastTouchX());
+  cave::CaveScene* first = &r.scene();
+  r.h->gotoScene("bridge");
+  r.h->wait(300);
+  r.h->gotoScene("cave");
+  r.h->frames(1);
+  r.h->wait(700);
+  auto& s = r.scene();
+  ASSERT_EQ(&s, first) << "the same scene object is shown again";
+  EXPECT_FALSE(s.hasLastTouchX());
+  EXPECT_TRUE(s.waiting());
+  auto* sk = r.obj("gfx_skeleton_1");
+  const double y0 = sk->y;
+  r.grab();
+  r.h->wait(1000);
+  EXPECT_EQ(sk->y, y0);
+  EXPECT_EQ(s.skeleton(0).state, cave::SkeletonState::Empty);
+  r.moveFinger(r.fingerX - 1, r.fingerY);
+  EXPECT_EQ(s.direction(), cave::Facing::None);
 }
 
 }  // namespace

@@ -329,8 +329,9 @@ TEST(CaveCreatures, EachCreatureKillsOnContact) {
     auto ev = r.events();
     EXPECT_EQ(CaveRun::countOf(ev.console, c.line), 1);
     for (const char* other : {"spider", "knight", "skeleton", "orge", "slug", "fireball"})
-      if (std::string("the ") + other + " just got you" != c.line)
+      if (std::string("the ") + other + " just got you" != c.line) {
         EXPECT_FALSE(CaveRun::has(ev.console, std::string("the ") + other + " just got you"));
+      }
   }
 }
 

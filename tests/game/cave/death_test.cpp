@@ -39,7 +39,7 @@ TEST(CaveDeath, LosesEverythingCarriedAndTheRetryResetsTheCave) {
   EXPECT_EQ(fx::emitter("gems")->liveCount() > 0, before.gems > 0);
   EXPECT_EQ(fx::emitter("cherries")->liveCount() > 0, before.cherries > 0);
   r.release();   // no release sound while dead
-  if (have_sounds()) EXPECT_FALSE(CaveRun::has(r.events().sounds, "release"));
+  if (have_sounds()) { EXPECT_FALSE(CaveRun::has(r.events().sounds, "release")); }
 
   // The popup is up 900 ms after the death; a touch before that does nothing.
   r.h->wait(300);
@@ -177,6 +177,25 @@ TEST(CaveDeath, PerScreenDeathCountUnlocksTheBadgeAndTotalDeathsWrap) {
   }
 }
 
+// A fireball is brought to the front when it is thrown; the next frame puts
+// the death popup back above it: blocker, popup image, bottom text, and the
+// top text frontmost.
+TEST(CaveDeath, PopupStaysAboveAThrownFireballTopTextFrontmost) {
+  CaveRun r(4);   // the dragon throws
+  auto& s = r.scene();
+  r.grab();
+  r.walkTo(0.5 * r.W(), 0.75 * r.H(), 0);
+  for (int i = 0; i < 120 && !s.fireball(0).busy; ++i) r.moveFinger(r.fingerX, r.fingerY);
+  ASSERT_TRUE(s.fireball(0).busy);
+  r.h->frames(1);
+  qm::Group* v = r.hero()->parent();
+  ASSERT_NE(v, nullptr);
+  const auto& kids = v->children();
+  ASSERT_GE(kids.size(), 4u);
+  const char* want[4] = {"gfx_blocker", "gfx_death_popup", "gfx_text_bottom", "gfx_text_top"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(kids[kids.size() - 4 + i]->name, want[i]) << i;
+}
+
 TEST(CaveMenu, IgnoresTapsInTheFirstSecondThenLeavesForThePicker) {
   CaveRun r(1, {{"coins", 2}}, 500);
   ASSERT_TRUE(r.h->tapObject("gfx_menu_button"));
@@ -189,7 +208,7 @@ TEST(CaveMenu, IgnoresTapsInTheFirstSecondThenLeavesForThePicker) {
   r.h->wait(1500);
   EXPECT_EQ(r.h->engine().scenes().currentName(), "picker");
   EXPECT_EQ(settings_mgr::getInt("on_deck", 0), 1);   // no progress
-  if (have_sounds()) EXPECT_TRUE(CaveRun::has(r.events().sounds, "play_bg_music"));
+  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(r.events().sounds, "play_bg_music")); }
 }
 
 TEST(CaveMenu, LeavesFromADeathToo) {

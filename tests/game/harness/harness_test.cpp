@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/assets_check.h"
 #include "app/harness.h"
 #include "app/recorder.h"
 #include "app/script.h"
@@ -337,3 +338,32 @@ TEST(Recorder, ReplayDeliversTheSameTouchesAtTheSameSteps) {
 }
 
 }  // namespace
+
+// Start-up refuses a resource directory that lacks any file the game loads
+// by name, with one line naming it; the real one passes.
+TEST(Harness, StartUpNamesAMissingEssentialAsset) {
+  namespace fs = std::filesystem;
+  EXPECT_EQ(app::checkEssentialAssets(QM_SOURCE_RES), "");
+  const fs::path dir = fs::temp_directory_path() / "qm-partial-res";
+  for (const char* gone : {"gfx/coin.png", "sprites/main_char_run.png", "sfx/theme.mp3",
+                           "sfx/harp.mp3", "inner-sanctum.regular.ttf", "share_img.png"}) {
+    SCOPED_TRACE(gone);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The real assets, linked file by file, less one.
+    for (const auto& f : fs::recursive_directory_iterator(QM_SOURCE_RES)) {
+      const fs::path rel = fs::relative(f.path(), QM_SOURCE_RES);
+      if (f.is_directory()) fs::create_directories(dir / rel);
+      else if (rel != gone) fs::create_symlink(f.path(), dir / rel);
+    }
+    app::RunOptions o;
+    o.assetsDir = dir.string();
+    try {
+      app::Harness h(o);
+      ADD_FAILURE() << "started without " << gone;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("missing asset ") + gone + " (in " + dir.string() + ")");
+    }
+  }
+  fs::remove_all(dir);
+}

@@ -66,7 +66,7 @@ inline bool sound_files_present(app::Harness& h) {
 }
 #define EXPECT_SOUNDS(h, name, n)                                         \
   do {                                                                    \
-    if (::menus_test::sound_files_present(h)) EXPECT_EQ(::menus_test::sounds(name), (n)); \
+    if (::menus_test::sound_files_present(h)) { EXPECT_EQ(::menus_test::sounds(name), (n)); } \
   } while (0)
 
 inline int setting_int(const std::string& key) { return settings_mgr::getInt(key, -999); }

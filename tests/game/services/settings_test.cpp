@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/files.h"
 #include "tests/game/services/fixture.h"
 
 namespace svc_test {
@@ -97,6 +98,81 @@ TEST_F(SettingsTest, UnusableFileIsTreatedAsMissingAndKeptAside) {
     EXPECT_NE(console[0].find("settings.json"), std::string::npos);
     EXPECT_EQ(read_file(docs_.path() / "settings.json.bad"), std::string(text));
     EXPECT_EQ(settingsFile(), json({{"level", 1}, {"muted", false}}));
+  }
+}
+
+// A directory where the file should be: one line that says what is wrong
+// (not "empty"), no copy of it aside, and the game runs on in memory.
+TEST_F(SettingsTest, DirectoryInPlaceOfTheFileIsNamedAsSuch) {
+  fs::create_directory(settingsPath());
+  qm::takeEvents();
+  EXPECT_EQ(getSetting("level", 1), json(1));
+  putSetting("level", 4);
+  EXPECT_EQ(getSetting("level", 1), json(4));
+  const auto console = qm::takeEvents().console;
+  ASSERT_FALSE(console.empty());
+  EXPECT_NE(console[0].find("not a regular file"), std::string::npos) << console[0];
+  for (const auto& l : console) EXPECT_EQ(l.find("empty"), std::string::npos) << l;
+  EXPECT_FALSE(fs::exists(docs_.path() / "settings.json.bad"));
+  EXPECT_TRUE(fs::is_directory(settingsPath()));
+}
+
+// A whole object with some unusable members keeps the player's progress in
+// the rest; only the unusable members go back to their defaults.
+TEST_F(SettingsTest, UnusableMembersAloneGoBackToTheirDefaults) {
+  struct Case {
+    const char* file;
+    json table;             // after reading level (1), total (0) and muted (false)
+    const char* named;      // in the console line
+  };
+  const Case cases[] = {
+      {R"({"level": 20, "total": 5000, "muted": 1})",
+       {{"level", 20}, {"total", 5000}, {"muted", false}}, "\"muted\""},
+      {R"({"muted": true, "level": "twelve", "total": 77, "coins": null, "gems": [1]})",
+       {{"level", 1}, {"total", 77}, {"muted", true}}, "\"coins\", \"gems\", \"level\""},
+      {R"({"on_deck": 9, "level": 9, "total": 10, "my_own": {"a": 1}})",
+       {{"on_deck", 9}, {"level", 9}, {"total", 10}, {"muted", false}}, "\"my_own\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    settings_mgr::unload_for_tests();
+    fs::remove(settingsPath());
+    write_file(settingsPath(), c.file);
+    qm::takeEvents();
+    getSetting("level", 1);
+    getSetting("total", 0);
+    getSetting("muted", false);
+    EXPECT_EQ(settings_mgr::table(), c.table);
+    EXPECT_EQ(settingsFile(), c.table);
+    EXPECT_EQ(read_file(docs_.path() / "settings.json.bad"), std::string(c.file));
+    const auto console = qm::takeEvents().console;
+    ASSERT_EQ(console.size(), 1u);
+    EXPECT_NE(console[0].find(c.named), std::string::npos) << console[0];
+  }
+}
+
+// The windowed game hands its writes to a background writer. An unusable
+// file must be on disk beside, as settings.json.bad, before the store can
+// replace settings.json with the defaults: otherwise a crash in between
+// loses the old file for good.
+TEST_F(SettingsTest, UnusableFileIsKeptAsideBeforeBackgroundWritesReplaceIt) {
+  const std::string old = "{\"level\": 14, \"total\": 5";   // truncated
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    settings_mgr::unload_for_tests();
+    fs::remove(docs_.path() / "settings.json.bad");
+    write_file(settingsPath(), old);
+    {
+      struct Background {   // off again (after the queue is written) whatever happens
+        Background() { qm::Files::setBackgroundWrites(true); }
+        ~Background() { qm::Files::setBackgroundWrites(false); }
+      } background;
+      EXPECT_EQ(getSetting("level", 1), json(1));
+      // Read straight from the disk, not through the writer's queue.
+      EXPECT_EQ(read_file(docs_.path() / "settings.json.bad"), old);
+    }
+    EXPECT_EQ(read_file(docs_.path() / "settings.json.bad"), old);
+    EXPECT_EQ(settingsFile(), json({{"level", 1}}));
   }
 }
 
