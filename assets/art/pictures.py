@@ -519,6 +519,20 @@ def button_backer(p):
     p.rect(14, 14, W - 28, H - 28, "none", rx=22, sw=3, stroke="#f2c230")
     for x in (26, W - 26):
         p.circle(x, H / 2, 7, "#f2c230", 2.5)
+    # The menus write a small caption on the button ("P l a y", "H O O R A Y"
+    # at a third of their font's width): a recessed plaque in the middle
+    # frames it, and gilt rods with a diamond lead from the rivets to it.
+    pw, ph = 116, 62
+    px, py = (W - pw) / 2, (H - ph) / 2
+    well = p.lin([(0, "#4a0604"), (0.55, "#6e0e0a"), (1, "#8e1a12")])
+    p.rect(px, py, pw, ph, well, rx=16, sw=3.5)
+    p.rect(px + 3.5, py + 3.5, pw - 7, ph - 7, "none", rx=13, sw=2.5, stroke="#f2c230")
+    p.rect(px + 10, py + ph - 15, pw - 20, 6, "#ffffff", rx=3, extra='opacity="0.10"')
+    for side in (-1, 1):
+        x0, x1 = (36, px - 5) if side < 0 else (px + pw + 5, W - 36)
+        p.line(x0, H / 2, x1, H / 2, "#f2c230", 4, 2)
+        cx = (x0 + x1) / 2
+        p.poly([(cx - 9, H / 2), (cx, H / 2 - 9), (cx + 9, H / 2), (cx, H / 2 + 9)], "#f2c230", 2)
 
 
 def skull(p, gold):
@@ -923,7 +937,7 @@ def chicken(p):
 
 def congrats(p):
     W, H = p.w, p.h
-    parchment(p, 8, 8, W - 16, H - 16, 26)
+    parchment(p, 8, 8, W - 16, H - 12, 26)
     for i in range(12):
         a = TAU * i / 12
         p.line(W / 2, H * 0.46, W / 2 + math.cos(a) * 120, H * 0.46 + math.sin(a) * 120, "#f7d25a", 8,
@@ -1029,7 +1043,9 @@ PICTURES = {
     "gfx/maneater.png": (100, 110, 100, 110, maneater),
     "gfx/chicken.png": (120, 120, 60, 60, chicken),
     "gfx/chicken_script.png": (320, 80, 160, 40, maker_script),
-    "gfx/congrats.png": (280, 280, 240, 240, congrats),
+    # a little taller than wide: the completion screen draws it over the
+    # castle, and the card hides the castle down to its gate
+    "gfx/congrats.png": (280, 300, 240, 257, congrats),
     # The HUD icons sit at the upper left of their counters' backers, the
     # count below and to the right of them: at the HUD's scales (0.45 apple,
     # 0.5 cherry and coin, 0.39 gem, 0.35 key) each icon is about 20 units

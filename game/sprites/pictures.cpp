@@ -26,7 +26,7 @@ const std::vector<PictureInfo>& pictures() {
       {"gfx/chicken.png", 120, 120, 60, 60},
       {"gfx/chicken_script.png", 320, 80, 160, 40},
       {"gfx/coin.png", 38, 38, 38, 38},
-      {"gfx/congrats.png", 280, 280, 240, 240},
+      {"gfx/congrats.png", 280, 300, 240, 257},
       {"gfx/dastardly_bottom.png", 400, 60, 200, 30},
       {"gfx/dastardly_top.png", 400, 60, 200, 30},
       {"gfx/death_popup.png", 280, 200, 280, 200},
