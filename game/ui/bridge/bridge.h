@@ -115,6 +115,7 @@ class BridgeScene : public qm::Scene {
   void hideItems();
   void placeItems();
   void pickUp(qm::DisplayObject* item);
+  void takeItemsUnderHero();
   void dropPrize();
   void openExitDoor();
   void chestTaken();

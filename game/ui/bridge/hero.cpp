@@ -141,6 +141,7 @@ void BridgeScene::updateHero() {
     }
     if (!doorTimerStarted) {
       doorTimerStarted = true;
+      takeItemsUnderHero();
       doorTimer = later(500, [this] {
         doorTimer = 0;
         if (auto* d = door1.get()) d->setFrame(1);

@@ -1,7 +1,11 @@
 // The bridge's collectibles: four coins placed at random along the walkway,
 // the key (or, on a world's last stage, the chest) that falls once the fourth
 // is taken, the exit door opening and the chest's skull celebration.
+#include <box2d/box2d.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/ui/bridge/bridge.h"
 #include "game/ui/play/props.h"
@@ -135,6 +139,26 @@ void BridgeScene::pickUp(qm::DisplayObject* item) {
   });
   // 4.
   if (num_of_items_collected == num_of_items - 1) later(10, [this] { dropPrize(); });
+}
+
+// An item placed over the hero while it waited in the entry door touched it
+// when contacts did not count; that contact will not begin again, and the
+// item's kinematic body would stand in the hero's way for good. So when play
+// begins, every item already touching the hero is taken as if touched now.
+void BridgeScene::takeItemsUnderHero() {
+  auto* h = hero.get();
+  auto* hb = h ? h->body() : nullptr;
+  if (!hb || !hb->raw() || dead || finished || leaving || !contactId) return;
+  std::vector<qm::DisplayObject*> touching;
+  for (b2ContactEdge* e = hb->raw()->GetContactList(); e; e = e->next) {
+    if (!e->contact->IsTouching()) continue;
+    auto* other = reinterpret_cast<qm::Body*>(e->other->GetUserData().pointer);
+    if (!other || !other->object()) continue;
+    const std::string& n = other->name();
+    if (n == "coin" || n == "apple" || n == "cherry" || n == "gem" || n == "key")
+      touching.push_back(other->object());
+  }
+  for (auto* o : touching) pickUp(o);
 }
 
 void BridgeScene::dropPrize() {
