@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -124,8 +125,9 @@ void Harness::tap(double x, double y) {
 
 void Harness::drag(double x1, double y1, double x2, double y2, double ms, int id) {
   // One moved event per step along the line; the last lands on (x2, y2).
-  int n = static_cast<int>(ms / qm::Engine::kStepMs + 0.5);
-  if (n < 1) n = 1;
+  // (At most a day of steps: a huge MS must not overflow the count.)
+  const double steps = std::min(ms / qm::Engine::kStepMs + 0.5, 24.0 * 3600 * 60);
+  int n = steps >= 1 ? static_cast<int>(steps) : 1;
   touch(qm::TouchPhase::Began, x1, y1, id);
   frames(1);
   for (int i = 1; i <= n; ++i) {

@@ -160,6 +160,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
       // from it, and real time runs on through stalls and suspensions.
       cfg.epoch = static_cast<std::int64_t>(std::time(nullptr));
       cfg.simulatedWallClock = true;
+      cfg.keepEvents = true;   // the final state lists every event, as the replay's does
     }
     cfg.seed = o.run.seed;
     cfg.silentAudio = false;

@@ -169,7 +169,7 @@ void Engine::step() {
   scenes_->advance(nowMs_);
   // Windowed, nobody reads the event record: keep it from growing for ever.
   // (Headless runs keep everything for the next automation query.)
-  if (!cfg_.headless && steps_ % 600 == 0) trimEvents(1000);
+  if (!cfg_.headless && !cfg_.keepEvents && steps_ % 600 == 0) trimEvents(1000);
 }
 
 void Engine::attachRenderer(SDL_Renderer* r) {

@@ -51,6 +51,9 @@ struct EngineConfig {
   // Windowed runs too count the wall clock as epoch + floor(now/1000)
   // (a recorded session, so that its replay sees the same seconds).
   bool simulatedWallClock = false;
+  // Windowed runs keep only the latest events (nobody reads them) unless
+  // this is set: a recorded session reports all of them at its end.
+  bool keepEvents = false;
   std::uint64_t seed = 1;
   bool silentAudio = true;            // recording back end
 };

@@ -519,6 +519,20 @@ def button_backer(p):
     p.rect(14, 14, W - 28, H - 28, "none", rx=22, sw=3, stroke="#f2c230")
     for x in (26, W - 26):
         p.circle(x, H / 2, 7, "#f2c230", 2.5)
+    # The menus write a small caption on the button ("P l a y", "H O O R A Y"
+    # at a third of their font's width): a recessed plaque in the middle
+    # frames it, and gilt rods with a diamond lead from the rivets to it.
+    pw, ph = 116, 62
+    px, py = (W - pw) / 2, (H - ph) / 2
+    well = p.lin([(0, "#4a0604"), (0.55, "#6e0e0a"), (1, "#8e1a12")])
+    p.rect(px, py, pw, ph, well, rx=16, sw=3.5)
+    p.rect(px + 3.5, py + 3.5, pw - 7, ph - 7, "none", rx=13, sw=2.5, stroke="#f2c230")
+    p.rect(px + 10, py + ph - 15, pw - 20, 6, "#ffffff", rx=3, extra='opacity="0.10"')
+    for side in (-1, 1):
+        x0, x1 = (36, px - 5) if side < 0 else (px + pw + 5, W - 36)
+        p.line(x0, H / 2, x1, H / 2, "#f2c230", 4, 2)
+        cx = (x0 + x1) / 2
+        p.poly([(cx - 9, H / 2), (cx, H / 2 - 9), (cx + 9, H / 2), (cx, H / 2 + 9)], "#f2c230", 2)
 
 
 def skull(p, gold):
@@ -561,12 +575,19 @@ def flag(p):
 
 
 def round_button(p, icon):
-    W, H = p.w, p.h
+    # Drawn on a 100 x 100 design grid and scaled to the picture, so the
+    # small HUD button keeps the same proportions of rim and icon.
+    k = p.w / 100
+    if k != 1:
+        p.open(f"scale({k:.4f})")
+    W = H = 100
     g = p.rad([(0, "#9a7ad0"), (0.6, "#5a3a8a"), (1, "#2a1848")], cx=0.4, cy=0.3, r=0.75)
     p.circle(W / 2, H / 2, W / 2 - 5, g, 5)
     p.circle(W / 2, H / 2, W / 2 - 12, "none", 3, stroke="#f2c230")
     p.ellipse(W / 2, H * 0.3, W * 0.28, H * 0.12, "#ffffff", extra='opacity="0.25"')
     icon(p, W / 2, H / 2, W / 2 - 16)
+    if k != 1:
+        p.close()
 
 
 def _icon_share(p, cx, cy, r):
@@ -916,7 +937,7 @@ def chicken(p):
 
 def congrats(p):
     W, H = p.w, p.h
-    parchment(p, 8, 8, W - 16, H - 16, 26)
+    parchment(p, 8, 8, W - 16, H - 12, 26)
     for i in range(12):
         a = TAU * i / 12
         p.line(W / 2, H * 0.46, W / 2 + math.cos(a) * 120, H * 0.46 + math.sin(a) * 120, "#f7d25a", 8,
@@ -963,8 +984,10 @@ def share_img(p):
 HEADINGS = {
     "quillmarch_text": ("Quillmarch", 600, 180, 150, None, None),
     "ye_ole_menu": ("Ye Ole Menu", 440, 130, 96, None, None),
-    # drawn by the death popup at 0.2 x 0.3 (top) and 0.3 x 0.2 (bottom)
-    "ye_ole_death": ("Ye Ole Death", 440, 144, 92, (1100, 120), (733, 180)),
+    # shown by the death popup with both pieces grown to 0.17 x 0.3: each
+    # piece is the lettering's half stretched so that at that scale the
+    # whole reads 200 x 60 units
+    "ye_ole_death": ("Ye Ole Death", 440, 132, 92, (1176, 100), (1176, 100)),
     "about": ("About", 300, 130, 100, None, None),
     "dastardly": ("Dastardly", 400, 120, 84, None, None),
     "splinter_fel": ("Splinter Fel", 400, 120, 76, None, None),
@@ -1000,7 +1023,7 @@ PICTURES = {
     "gfx/skeleton_for_splash.png": (200, 260, 100, 130, skeleton_for_splash),
     "gfx/fb_for_splash.png": (160, 100, 80, 50, fb_for_splash),
     "gfx/high_score_backer.png": (200, 60, 200, 60, high_score_backer),
-    "gfx/points_backer.png": (120, 60, 120, 60, points_backer),
+    "gfx/points_backer.png": (100, 68, 100, 68, points_backer),
     "gfx/button_backer.png": (300, 120, 180, 60, button_backer),
     "gfx/skull_gold.png": (100, 100, 100, 100, skull_gold),
     "gfx/skull_gray.png": (100, 100, 100, 100, skull_gray),
@@ -1009,7 +1032,7 @@ PICTURES = {
     "gfx/mute_button.png": (100, 100, 50, 50, mute_button),
     "gfx/muted_button.png": (100, 100, 50, 50, muted_button),
     "gfx/info_button.png": (100, 100, 50, 50, info_button),
-    "gfx/menu_button.png": (64, 64, 64, 64, menu_button),
+    "gfx/menu_button.png": (36, 36, 36, 36, menu_button),
     "gfx/arrow.png": (80, 80, 60, 60, arrow),
     "gfx/arrow_disabled.png": (80, 80, 60, 60, arrow_disabled),
     "gfx/lock.png": (80, 80, 56, 56, lock),
@@ -1020,11 +1043,17 @@ PICTURES = {
     "gfx/maneater.png": (100, 110, 100, 110, maneater),
     "gfx/chicken.png": (120, 120, 60, 60, chicken),
     "gfx/chicken_script.png": (320, 80, 160, 40, maker_script),
-    "gfx/congrats.png": (280, 280, 240, 240, congrats),
-    "gfx/coin.png": (64, 64, 64, 64, _icon("coin", (64, 64))),
-    "gfx/apple.png": (64, 64, 64, 64, _icon("apple", (100, 100), (8, 4, 84, 90))),
-    "gfx/cherry.png": (64, 64, 64, 64, _icon("cherry", (66, 72), (-3, 0, 72, 72))),
-    "gfx/gem.png": (80, 80, 80, 80, _icon("gem", (120, 120), (16, 16, 88, 88))),
-    "gfx/key.png": (90, 90, 90, 90, _icon("key", (256, 256), (48, 48, 160, 160))),
+    # a little taller than wide: the completion screen draws it over the
+    # castle, and the card hides the castle down to its gate
+    "gfx/congrats.png": (280, 300, 240, 257, congrats),
+    # The HUD icons sit at the upper left of their counters' backers, the
+    # count below and to the right of them: at the HUD's scales (0.45 apple,
+    # 0.5 cherry and coin, 0.39 gem, 0.35 key) each icon is about 20 units
+    # across and ends above the count's digits.
+    "gfx/coin.png": (38, 38, 38, 38, _icon("coin", (64, 64))),
+    "gfx/apple.png": (47, 47, 47, 47, _icon("apple", (100, 100), (6, 2, 88, 88))),
+    "gfx/cherry.png": (42, 42, 42, 42, _icon("cherry", (66, 72), (-3, 0, 72, 72))),
+    "gfx/gem.png": (56, 56, 56, 56, _icon("gem", (120, 120), (16, 16, 88, 88))),
+    "gfx/key.png": (60, 60, 60, 60, _icon("key", (256, 256), (48, 48, 160, 160))),
     "share_img.png": (512, 512, 0, 0, share_img),
 }

@@ -185,7 +185,11 @@ def squish():
 
 
 def ding():
-    return bell(1760, 1.2, 2.5) * 0.8 + bell(2637, 1.2, 3.0) * 0.3
+    x = bell(1760, 1.2, 2.5) * 0.8 + bell(2637, 1.2, 3.0) * 0.3
+    # the bell still rings at 1.2 s: fade its last 0.2 s out rather than cut it
+    f = int(0.2 * RATE)
+    x[-f:] *= np.linspace(1, 0, f) ** 2
+    return x
 
 
 def die():

@@ -4,7 +4,7 @@
 // backers, menu button, flag, trap door, skull, score backer, death popup,
 // pit creatures) are 1:1, so those scales give their on-screen size; the
 // menus' pictures and the two-piece headings are drawn at half their pixel
-// size (the death texts, which the popup scales by 0.2 x 0.3 and 0.3 x 0.2,
+// size (the death texts, which the popup shows at 0.17 x 0.3,
 // at 1:1). A size of 0 x 0 marks a background stretched to the screen.
 #pragma once
 #include <string_view>

@@ -95,9 +95,12 @@ TEST_F(RuntimeFiles, PictureTableGivesDisplaySizes) {
   const auto* top = game::sprites::findPicture("gfx/ye_ole_death_top.png");
   const auto* bottom = game::sprites::findPicture("gfx/ye_ole_death_bottom.png");
   ASSERT_TRUE(top && bottom);
-  // Drawn at 0.2 x 0.3 and 0.3 x 0.2, the two death texts line up into one
-  // lettering of one width.
-  EXPECT_NEAR(top->pixelWidth * 0.2, bottom->pixelWidth * 0.3, 1.0);
+  // The popup shows both death texts grown to 0.17 x 0.3: they line up
+  // into one lettering of one width, as tall as it is meant to be read
+  // (about 60 units across both pieces, 200 wide).
+  EXPECT_EQ(top->pixelWidth, bottom->pixelWidth);
+  EXPECT_NEAR(top->pixelWidth * 0.17, 200, 2);
+  EXPECT_NEAR((top->pixelHeight + bottom->pixelHeight) * 0.3, 60, 2);
   // Pictures the play screens scale themselves are 1:1, so the stated
   // scales (0.75 menu button, 0.4 x 0.5 backers, 0.18 flag, ...) give their
   // on-screen size.

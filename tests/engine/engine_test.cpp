@@ -203,3 +203,18 @@ TEST_F(EngineTest, WindowedRunsKeepTheEventRecordBoundedHeadlessOnesKeepAll) {
     eng.reset();
   }
 }
+
+// Windowed runs keep only the latest 1000 events of a kind, unless told to
+// keep them all (a recorded session reports every one at its end).
+TEST_F(EngineTest, WindowedRunsTrimTheEventRecordUnlessKeepingIt) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "keepEvents" : "trimmed");
+    cfg.headless = false;
+    cfg.keepEvents = keep;
+    Engine& e = start();
+    e.addEnterFrame([] { print("line"); print("line"); });
+    steps(600);
+    EXPECT_EQ(takeEvents().console.size(), keep ? 1200u : 1000u);
+    eng.reset();
+  }
+}

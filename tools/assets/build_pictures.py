@@ -25,12 +25,34 @@ def text_width(text, size):
     return int(out)
 
 
+def fit_vertically(text, w, h, size, margin=3):
+    """Font size and baseline shift (fraction of h) that keep the whole
+    lettering, descenders and drop shadow included, inside the h rows with
+    `margin` rows free at top and bottom, its middle on the seam."""
+    import tempfile
+    for _ in range(4):
+        # drawn on a canvas three times as tall, so nothing is cut off
+        p, _ = pictures.lettering(text, w, 3 * h, size)
+        with tempfile.TemporaryDirectory() as d:
+            out = os.path.join(d, "probe.png")
+            raster.svg_to_png(p.text(), out)
+            box = raster.alpha_bbox(raster.read_rgba(out), 0, 0, w, 3 * h)
+        y0, y1 = box[1], box[1] + box[3]
+        if y1 - y0 <= h - 2 * margin:
+            break
+        size = int(size * (h - 2 * margin) / (y1 - y0))
+    # the probe's baseline sits h lower than the picture's with dy = 0
+    centre = (y0 + y1) / 2 - h
+    return size, (h / 2 - centre) / h
+
+
 def heading_pieces(name, spec):
     """The upper and lower piece of a heading: the lettering drawn whole,
     split at its middle and each half resampled to its piece's pixel size."""
     text, w, h, size, top, bottom = spec
     size = min(size, int(size * w * 0.9 / text_width(text, size)))
-    p, _ = pictures.lettering(text, w, h, size)
+    size, dy = fit_vertically(text, w, h, size)
+    p, _ = pictures.lettering(text, w, h, size, dy=dy)
     seam = h // 2
     top = top or (w, seam)
     bottom = bottom or (w, h - seam)
