@@ -2,7 +2,8 @@
 # The windowed game on SDL's dummy video driver: it starts, runs its
 # real-time loop, ends cleanly when asked to quit (SIGTERM becomes SDL's quit
 # event), and its --record file is a script that replays headless, in a
-# fresh data directory, to the state the session ended in.
+# fresh data directory, to the state the session ended in. Without its
+# assets it stops before opening a window.
 # Usage: window_smoke.sh EXE
 set -euo pipefail
 exe=$1
@@ -46,4 +47,12 @@ assert replay["content"]["W"] == 320 and replay["content"]["H"] == 569, replay["
 assert replay["settings"]["total"] == 321 and replay["settings"]["muted"] is True, replay["settings"]
 assert plain(replay) == plain(live), "replay %s\nlive   %s" % (replay, live)
 ' "$dir/rec.qms" || fail "replay state differs from the session's"
+# Without the game's files the window never opens: one line, status 1.
+rc=0
+bad=$("$exe" --assets / --data-dir "$dir/bad" 2>&1 </dev/null) || rc=$?
+[ "$rc" -eq 1 ] || fail "started without its assets (status $rc)"
+case "$bad" in
+  "quillmarch: missing asset "*" (in /)") ;;
+  *) fail "missing asset not named in one line: $bad" ;;
+esac
 echo "window_smoke: ok"
