@@ -169,7 +169,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
       g.input = std::make_unique<InputMapper>(*g.engine, &g.recorder);
       g.updateWindowSize();
       if (!o.record.empty() &&
-          !g.recorder.open(o.record, dw, dh, g.engine->osTime(), o.run.seed)) {
+          !g.recorder.open(o.record, dw, dh, g.engine->osTime(), o.run.seed, o.run.platform)) {
         std::fprintf(stderr, "quillmarch: cannot write the recording %s\n", o.record.c_str());
         throw std::runtime_error("");
       }

@@ -13,7 +13,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # The session starts from progress of its own.
 mkdir -p "$dir/data"
 echo '{"muted": true, "level": 5, "on_deck": 4, "total": 321}' >"$dir/data/settings.json"
-"$exe" --size 360x640 --data-dir "$dir/data" --record "$dir/rec.qms" 2>"$dir/err.txt" &
+"$exe" --size 360x640 --platform android --data-dir "$dir/data" --record "$dir/rec.qms" 2>"$dir/err.txt" &
 pid=$!
 # The recording's header is written once the engine is up; let it run a little.
 for _ in $(seq 1 200); do
@@ -32,9 +32,11 @@ grep -q '^#size 360x640$' "$dir/rec.qms" || fail "recording has no #size line"
 [ "$(tail -n 1 "$dir/rec.qms")" = state ] || fail "recording does not end with a state query"
 grep -q '^# live state: ' "$dir/rec.qms" || fail "recording has no live state"
 epoch=$(sed -n 's/^#epoch //p' "$dir/rec.qms")
-seed=$(sed -n 's/^#args --seed //p' "$dir/rec.qms")
-[ -n "$epoch" ] && [ -n "$seed" ] || fail "recording has no #epoch or seed"
-out=$("$exe" --headless --size 360x640 --epoch "$epoch" --seed "$seed" --data-dir "$dir/replay" \
+args=$(sed -n 's/^#args //p' "$dir/rec.qms")
+[ "$args" = "--seed 1 --platform android" ] || fail "recording's #args are \"$args\""
+[ -n "$epoch" ] || fail "recording has no #epoch"
+# shellcheck disable=SC2086
+out=$("$exe" --headless --size 360x640 --epoch "$epoch" $args --data-dir "$dir/replay" \
   --script "$dir/rec.qms" 2>/dev/null) || fail "the recording does not replay"
 echo "$out" | python3 -c '
 import json, sys
