@@ -14,6 +14,8 @@ namespace cave {
 
 namespace {
 
+constexpr double kItemRadius = 10;   // an item's body
+
 struct ItemDef {
   ItemKind kind;
   const char* sheet;
@@ -92,8 +94,19 @@ void CaveScene::spawnItem() {
   }
   if (pickupCounter_ == pickupTarget_ - 1) kind = ItemKind::Key;
   // 2. The spot, drawn now.
-  const double x = rnd.range(static_cast<int>(std::floor(0.05 * W_)), static_cast<int>(std::floor(0.95 * W_)));
+  double x = rnd.range(static_cast<int>(std::floor(0.05 * W_)), static_cast<int>(std::floor(0.95 * W_)));
   const double y = rnd.range(static_cast<int>(std::floor(0.6 * H_)), static_cast<int>(std::floor(0.95 * H_)));
+  // A spot on a rock (the one in the floor's far corner reaches into the
+  // drawing range) could never be touched, and the cave could not be
+  // finished: slide it sideways, away from the rock's centre, until the
+  // item only meets the rock's edge. No further draw is made.
+  for (const Rock& r : rocks_) {
+    const double reach = r.radius + kItemRadius;
+    const double dy = y - r.homeY;
+    if (std::hypot(x - r.homeX, dy) >= reach) continue;
+    const double dx = std::sqrt(reach * reach - dy * dy);
+    x = x >= r.homeX ? std::ceil(r.homeX + dx) : std::floor(r.homeX - dx);
+  }
   // 3. Placed 500 ms later.
   const int index = static_cast<int>(kind);
   Item& it = items_[index];
@@ -103,7 +116,7 @@ void CaveScene::spawnItem() {
     i.spawnTimer = 0;
     qm::BodyDef def;
     def.type = qm::BodyType::Dynamic;
-    def.shapes = {qm::ShapeDef::circle(10, 0, 0, 0)};
+    def.shapes = {qm::ShapeDef::circle(kItemRadius, 0, 0, 0)};
     def.name = kItems[index].body;
     i.obj->x = x;
     i.obj->y = y;

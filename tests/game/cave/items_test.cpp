@@ -26,6 +26,31 @@ TEST(CaveItems, TheFirstItemIsPlacedAbout600msAfterTheCaveIsShown) {
   EXPECT_NEAR(it->obj->y, it->originY, 1e-3);
 }
 
+// The drawing range of an item's spot reaches into the rock in the floor's
+// far corner (the right corner, the left one on a mirrored level). These
+// runs draw their first spot there: the item is moved clear of the rock, on
+// the same row, and the hero can take it.
+TEST(CaveItems, AnItemDrawnOnARockIsMovedWhereTheHeroCanTakeIt) {
+  struct Case {
+    int level;
+    std::int64_t epoch;   // the run's clock, which seeds the draws
+  };
+  for (const Case c : {Case{7, 1700001467}, Case{7, 1700000030}, Case{14, 1700001382}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", epoch " + std::to_string(c.epoch));
+    CaveRun r(c.level, {}, 700, c.epoch);
+    const cave::Item* it = r.currentItem();
+    ASSERT_NE(it, nullptr);
+    const double rockX = c.level % 2 == 0 ? 0 : r.W(), rockY = 0.92 * r.H();
+    EXPECT_GE(std::hypot(it->originX - rockX, it->originY - rockY), 35 + 10);
+    EXPECT_GE(it->originX, 0.05 * r.W() - 1);
+    EXPECT_LE(it->originX, 0.95 * r.W());
+    const double x = it->originX, y = it->originY;
+    r.grab();
+    r.walkTo(0.5 * r.W(), y, 0);
+    EXPECT_TRUE(r.chase([&] { return qm::Vec2{x, y}; }, [&] { return r.scene().pickupCounter() > 1; }, 600));
+  }
+}
+
 // Level 1: pickup target 6 means four ordinary items, then the key, then the door.
 TEST(CaveItems, TargetSixIsFourItemsThenTheKeyThenTheDoor) {
   CaveRun r(1, {{"coins", 2}, {"keys", 1}, {"total", 10}});
