@@ -18,16 +18,19 @@ std::string Recorder::scriptKeyName(const std::string& n) {
 }
 
 bool Recorder::open(const std::string& path, int pixelW, int pixelH, std::int64_t epoch,
-                    std::uint64_t seed) {
+                    std::uint64_t seed, const std::string& platform) {
   out_.open(path, std::ios::out | std::ios::trunc);
   if (!out_) return false;
   steps_ = 0;
+  std::string args = "--seed " + std::to_string(seed);
+  if (!platform.empty() && platform.find_first_of(" \t#") == std::string::npos)
+    args += " --platform " + platform;
   out_ << "# A recorded session. Replay it with:\n"
        << "#   quillmarch --headless --size " << pixelW << 'x' << pixelH << " --epoch " << epoch
-       << " --seed " << seed << " --script THIS_FILE\n"
+       << ' ' << args << " --script THIS_FILE\n"
        << "#size " << pixelW << 'x' << pixelH << '\n'
        << "#epoch " << epoch << '\n'
-       << "#args --seed " << seed << '\n';
+       << "#args " << args << '\n';
   out_.flush();
   return static_cast<bool>(out_);
 }

@@ -18,8 +18,9 @@ class Recorder {
   // Opens `path` and writes the header: the replay's command line, and the
   // same size, epoch and seed as the scenario runner's #size/#epoch/#args.
   // False (and nothing recorded) when the file cannot be written.
+  // `platform`, when given, is the platform name the session ran as.
   bool open(const std::string& path, int pixelW, int pixelH, std::int64_t epoch,
-            std::uint64_t seed);
+            std::uint64_t seed, const std::string& platform = "");
   bool isOpen() const { return out_.is_open(); }
   // Record a touch / key queued when `steps` steps had run.
   void touch(std::uint64_t steps, qm::TouchPhase p, double x, double y, int id);

@@ -87,6 +87,19 @@ struct WindowGame {
 }  // namespace
 
 int runWindow(const AppOptions& o, const char* argv0) {
+  // The assets first: a missing one stops us before any window opens.
+  std::string res = o.run.assetsDir.empty() ? qm::Files::findResourceDir(argv0) : o.run.assetsDir;
+  if (res.empty() || !std::filesystem::is_directory(res)) {
+    if (res.empty())
+      std::fprintf(stderr, "quillmarch: cannot find the game's assets (res/); give --assets DIR\n");
+    else
+      std::fprintf(stderr, "quillmarch: the assets directory %s does not exist\n", res.c_str());
+    return 1;
+  }
+  if (const std::string bad = checkEssentialAssets(res); !bad.empty()) {
+    std::fprintf(stderr, "quillmarch: %s\n", bad.c_str());
+    return 1;
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -119,20 +132,6 @@ int runWindow(const AppOptions& o, const char* argv0) {
       dh = o.run.pixelH;
     }
 
-    std::string res = o.run.assetsDir.empty() ? qm::Files::findResourceDir(argv0) : o.run.assetsDir;
-    if (res.empty() || !std::filesystem::is_directory(res)) {
-      if (res.empty())
-        std::fprintf(stderr, "quillmarch: cannot find the game's assets (res/); give --assets DIR\n");
-      else
-        std::fprintf(stderr, "quillmarch: the assets directory %s does not exist\n", res.c_str());
-      SDL_Quit();
-      return 1;
-    }
-    if (const std::string bad = checkEssentialAssets(res); !bad.empty()) {
-      std::fprintf(stderr, "quillmarch: %s\n", bad.c_str());
-      SDL_Quit();
-      return 1;
-    }
     std::string docs = o.run.dataDir.empty() ? qm::Files::defaultDocumentsDir("quillmarch", "quillmarch")
                                              : o.run.dataDir;
     {
@@ -170,7 +169,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
       g.input = std::make_unique<InputMapper>(*g.engine, &g.recorder);
       g.updateWindowSize();
       if (!o.record.empty() &&
-          !g.recorder.open(o.record, dw, dh, g.engine->osTime(), o.run.seed)) {
+          !g.recorder.open(o.record, dw, dh, g.engine->osTime(), o.run.seed, o.run.platform)) {
         std::fprintf(stderr, "quillmarch: cannot write the recording %s\n", o.record.c_str());
         throw std::runtime_error("");
       }

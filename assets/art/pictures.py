@@ -712,17 +712,34 @@ def death_popup(p):
 
 
 def trap_door(p):
-    """The hinged trap-door lid, seen edge-on (it swings by horizontal scale)."""
+    """The trap door's lid: two planks in an iron frame that fill the gap the
+    walkway leaves for it. The bridge stands the picture at 0.77 of the
+    height at a vertical scale of 0.53, which puts the walkway (0.76 to 0.81
+    of the height) on rows 71 to 125 of these 160; the rest is clear. It
+    swings open by horizontal scale, towards its hinge on the right."""
     W, H = p.w, p.h
-    wood = p.lin([(0, "#b47a40"), (1, "#5a3014")], x2=1, y2=0)
-    p.rect(6, 4, W - 12, H - 8, wood, rx=6, sw=5)
-    for x in (W * 0.36, W * 0.64):
-        p.line(x, 10, x, H - 10, "#4a2208", 3)
-    for y in (H * 0.2, H * 0.8):
-        p.rect(4, y - 7, W - 8, 14, "#4a4a52", rx=3, sw=3)
-        p.circle(W * 0.25, y, 3, "#c8c8d0")
-        p.circle(W * 0.75, y, 3, "#c8c8d0")
-    p.ellipse(W * 0.5, H * 0.5, 10, 14, "#2a1408", 2)
+    top, bottom = 71, 125
+    # iron frame, then the two planks inside it
+    p.rect(2, top, W - 4, bottom - top, "#3a3a42", rx=3, sw=3)
+    pw = (W - 12) / 2
+    r = random.Random(7)
+    for k in range(2):
+        x = 6 + k * pw
+        col = r.choice(["#8e5a2a", "#9a6430"])
+        p.rect(x + 1, top + 4, pw - 2, bottom - top - 8,
+               p.lin([(0, shade(col, 0.2)), (1, shade(col, -0.4))]), rx=2, sw=2)
+        for y in (top + 14, bottom - 14):
+            p.circle(x + pw / 2, y, 2.2, "#2a1408")
+    # straps across both planks and the hinge knuckles on the right
+    for y in (top + 12, bottom - 12):
+        p.rect(3, y - 4, W - 6, 8, "#5a5a64", rx=2, sw=2)
+        p.circle(W * 0.2, y, 2, "#d0d0d8")
+        p.circle(W * 0.55, y, 2, "#d0d0d8")
+    for y in (top + 12, bottom - 12):
+        p.rect(W - 10, y - 7, 8, 14, "#4a4a52", rx=3, sw=2)
+    # an iron ring to pull it by
+    p.circle(W * 0.36, (top + bottom) / 2, 6, "none", 3, stroke="#6a6a74")
+    p.circle(W * 0.36, (top + bottom) / 2, 6, "none", 1, stroke=OUT)
 
 
 def gator(p):

@@ -2,7 +2,8 @@
 # The windowed game on SDL's dummy video driver: it starts, runs its
 # real-time loop, ends cleanly when asked to quit (SIGTERM becomes SDL's quit
 # event), and its --record file is a script that replays headless, in a
-# fresh data directory, to the state the session ended in.
+# fresh data directory, to the state the session ended in. Without its
+# assets it stops before opening a window.
 # Usage: window_smoke.sh EXE
 set -euo pipefail
 exe=$1
@@ -12,7 +13,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # The session starts from progress of its own.
 mkdir -p "$dir/data"
 echo '{"muted": true, "level": 5, "on_deck": 4, "total": 321}' >"$dir/data/settings.json"
-"$exe" --size 360x640 --data-dir "$dir/data" --record "$dir/rec.qms" 2>"$dir/err.txt" &
+"$exe" --size 360x640 --platform android --data-dir "$dir/data" --record "$dir/rec.qms" 2>"$dir/err.txt" &
 pid=$!
 # The recording's header is written once the engine is up; let it run a little.
 for _ in $(seq 1 200); do
@@ -31,9 +32,11 @@ grep -q '^#size 360x640$' "$dir/rec.qms" || fail "recording has no #size line"
 [ "$(tail -n 1 "$dir/rec.qms")" = state ] || fail "recording does not end with a state query"
 grep -q '^# live state: ' "$dir/rec.qms" || fail "recording has no live state"
 epoch=$(sed -n 's/^#epoch //p' "$dir/rec.qms")
-seed=$(sed -n 's/^#args --seed //p' "$dir/rec.qms")
-[ -n "$epoch" ] && [ -n "$seed" ] || fail "recording has no #epoch or seed"
-out=$("$exe" --headless --size 360x640 --epoch "$epoch" --seed "$seed" --data-dir "$dir/replay" \
+args=$(sed -n 's/^#args //p' "$dir/rec.qms")
+[ "$args" = "--seed 1 --platform android" ] || fail "recording's #args are \"$args\""
+[ -n "$epoch" ] || fail "recording has no #epoch"
+# shellcheck disable=SC2086
+out=$("$exe" --headless --size 360x640 --epoch "$epoch" $args --data-dir "$dir/replay" \
   --script "$dir/rec.qms" 2>/dev/null) || fail "the recording does not replay"
 echo "$out" | python3 -c '
 import json, sys
@@ -46,4 +49,12 @@ assert replay["content"]["W"] == 320 and replay["content"]["H"] == 569, replay["
 assert replay["settings"]["total"] == 321 and replay["settings"]["muted"] is True, replay["settings"]
 assert plain(replay) == plain(live), "replay %s\nlive   %s" % (replay, live)
 ' "$dir/rec.qms" || fail "replay state differs from the session's"
+# Without the game's files the window never opens: one line, status 1.
+rc=0
+bad=$("$exe" --assets / --data-dir "$dir/bad" 2>&1 </dev/null) || rc=$?
+[ "$rc" -eq 1 ] || fail "started without its assets (status $rc)"
+case "$bad" in
+  "quillmarch: missing asset "*" (in /)") ;;
+  *) fail "missing asset not named in one line: $bad" ;;
+esac
 echo "window_smoke: ok"

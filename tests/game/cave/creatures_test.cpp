@@ -41,7 +41,7 @@ TEST(CaveCreatures, EachLevelBuildsOnlyItsCreaturesAndItsDragon) {
     // Whatever the level builds on the floor is in sight once the cave has
     // settled: nothing deadly walks about unseen.
     for (const char* n : {"gfx_spider", "gfx_knight_1", "gfx_slug", "gfx_orge", "gfx_skeleton_1", "gfx_skeleton_2"})
-      if (auto* o = r.obj(n)) EXPECT_TRUE(o->isVisible) << n;
+      if (auto* o = r.obj(n)) { EXPECT_TRUE(o->isVisible) << n; }
     auto* d = r.obj("gfx_dragon");
     ASSERT_NE(d, nullptr);   // built on every level
     EXPECT_EQ(d->isVisible, c.dragonShown);
