@@ -245,19 +245,22 @@ def fb(p, k, w, h):
 
 def fb2(p, k, w, h):
     """A fireball bursting into smoke, 12 frames."""
+    # The cave draws it at 0.19 to 0.25 with a body of radius 10 units: the
+    # ball is about that size, and the smoke starts as wide as the ball.
     t = k / 11.0
     cx = w / 2
     if k < 3:
-        r = 22 + k * 6
-        _flame(p, cx, h * 0.62, r, t, 4, tail=0.2)
+        r = 26 + k * 3
+        # the ball a little right of the middle, so that ball and tail fit
+        _flame(p, cx + r * 0.75, h * 0.6, r, t, 4, tail=0.8)
         return
     f = (k - 3) / 8.0
     rng = [0.1, 0.73, 0.41, 0.92, 0.27, 0.58, 0.85, 0.15, 0.66]
     op = 1.0 - f * 0.85
     for i in range(7):
         a = TAU * i / 7 + f
-        rr = 16 + f * 18 + rng[i] * 6
-        dist = 8 + f * 18
+        dist = 14 + f * 12
+        rr = min(22 + f * 14 + rng[i] * 6, 60 - dist)
         x = cx + math.cos(a) * dist
         y = h * 0.62 + math.sin(a) * dist * 0.8 - f * 40 * rng[i + 1]
         col = "#8d8179" if i % 2 else "#b8aea6"
@@ -265,7 +268,8 @@ def fb2(p, k, w, h):
         p.circle(x, y, min(rr, 38), g, 4 * (1 - f), stroke="#4a403a",
                  extra=f'opacity="{op:.2f}"')
     if f < 0.5:
-        p.circle(cx, h * 0.62, 26 * (1 - 2 * f), "#ffb320", extra=f'opacity="{0.9 - f:.2f}"')
+        glow = p.rad([(0, "#fff4b0", 1), (0.45, "#ffb320", 0.9), (1, "#ff6a10", 0)])
+        p.circle(cx, h * 0.62, 36 * (1 - 2 * f), glow, extra=f'opacity="{0.95 - f:.2f}"')
 
 
 # ---------------------------------------------------------------- small flyers

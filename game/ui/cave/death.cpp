@@ -113,7 +113,10 @@ void CaveScene::retry() {
     hero_->x = entryX_;
     hero_->y = entryY_ + 5;
     hero_->xScale = hero_->yScale = geo::kWaitScale;
+    // Standing on its first frame, as on entering the cave: it died
+    // mid-stride, and would run on the spot in the door.
     hero_->setFrame(1);
+    hero_->pause();
   });
   // 11.
   armed_ = false;

@@ -73,6 +73,10 @@ TEST(CaveDeath, LosesEverythingCarriedAndTheRetryResetsTheCave) {
   EXPECT_EQ(hero->rotation, 0);
   EXPECT_NEAR(hero->alpha, 1, 1e-9);
   ASSERT_NE(hero->body(), nullptr);
+  // Standing still on its first frame in the door, as when the cave was
+  // entered, however it was running when it died.
+  EXPECT_EQ(r.sprite("gfx_player_run")->frame(), 1);
+  EXPECT_FALSE(r.sprite("gfx_player_run")->isPlaying());
   // The same cave again from its first item, 600 ms after the retry.
   r.h->wait(300);
   ASSERT_NE(r.currentItem(), nullptr);
