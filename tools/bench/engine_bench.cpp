@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "app/assets_check.h"
 #include "app/harness.h"
 #include "engine/engine.h"
 #include "engine/renderer.h"
@@ -251,6 +252,14 @@ void BM_StateOfMenu(benchmark::State& st) {
   st.counters["objects"] = static_cast<double>(h.state()["objects"].size());
 }
 BENCHMARK(BM_StateOfMenu)->Unit(benchmark::kMicrosecond);
+
+// The start-up check that every essential asset is there and readable
+// (part of start-up to first frame).
+void BM_EssentialAssetCheck(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(app::checkEssentialAssets(QM_SOURCE_RES));
+  st.counters["files"] = static_cast<double>(app::essentialAssets().size());
+}
+BENCHMARK(BM_EssentialAssetCheck)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
