@@ -1040,7 +1040,7 @@ PICTURES = {
     "gfx/skeleton_for_splash.png": (200, 260, 100, 130, skeleton_for_splash),
     "gfx/fb_for_splash.png": (160, 100, 80, 50, fb_for_splash),
     "gfx/high_score_backer.png": (200, 60, 200, 60, high_score_backer),
-    "gfx/points_backer.png": (100, 68, 100, 68, points_backer),
+    "gfx/points_backer.png": (100, 72, 100, 72, points_backer),
     "gfx/button_backer.png": (300, 120, 180, 60, button_backer),
     "gfx/skull_gold.png": (100, 100, 100, 100, skull_gold),
     "gfx/skull_gray.png": (100, 100, 100, 100, skull_gray),

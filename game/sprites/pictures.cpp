@@ -46,7 +46,7 @@ const std::vector<PictureInfo>& pictures() {
       {"gfx/muted_button.png", 100, 100, 50, 50},
       {"gfx/nights_itch_bottom.png", 400, 60, 200, 30},
       {"gfx/nights_itch_top.png", 400, 60, 200, 30},
-      {"gfx/points_backer.png", 100, 68, 100, 68},
+      {"gfx/points_backer.png", 100, 72, 100, 72},
       {"gfx/quillmarch_text_bottom.png", 600, 90, 300, 45},
       {"gfx/quillmarch_text_top.png", 600, 90, 300, 45},
       {"gfx/share_button.png", 100, 100, 50, 50},
