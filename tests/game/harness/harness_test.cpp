@@ -344,6 +344,13 @@ TEST(Recorder, ReplayDeliversTheSameTouchesAtTheSameSteps) {
 TEST(Harness, StartUpNamesAMissingEssentialAsset) {
   namespace fs = std::filesystem;
   EXPECT_EQ(app::checkEssentialAssets(QM_SOURCE_RES), "");
+  // Every sound and sheet image the asset pipeline makes is on the list.
+  for (const char* folder : {"sfx", "sprites"})
+    for (const auto& f : fs::directory_iterator(fs::path(QM_SOURCE_RES) / folder)) {
+      const std::string rel = std::string(folder) + "/" + f.path().filename().string();
+      const auto& names = app::essentialAssets();
+      EXPECT_NE(std::find(names.begin(), names.end(), rel), names.end()) << rel << " is not checked";
+    }
   const fs::path dir = fs::temp_directory_path() / "qm-partial-res";
   for (const char* gone : {"gfx/coin.png", "sprites/main_char_run.png", "sfx/theme.mp3",
                            "sfx/harp.mp3", "inner-sanctum.regular.ttf", "share_img.png"}) {
