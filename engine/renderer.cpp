@@ -54,7 +54,23 @@ void Renderer::flush() {
 void Renderer::addQuad(SDL_Texture* tex, BlendMode blend, const Vec2 p[4], const float uv[8], SDL_Color col) {
   setBatch(tex, blend);
   const int base = static_cast<int>(verts_.size());
-  for (int i = 0; i < 4; ++i) verts_.push_back({fp(p[i]), col, {uv[2 * i], uv[2 * i + 1]}});
+  // An unrotated quad (mirrored or not) has its edges put on whole pixels:
+  // two pictures that meet at a fractional position (a two-piece heading)
+  // then share the seam's pixel row instead of leaving a gap, whichever way
+  // the renderer rounds its rectangles.
+  auto same = [](double a, double b) { return std::fabs(a - b) < 1e-4; };
+  const bool upright = same(p[0].y, p[1].y) && same(p[1].x, p[2].x) && same(p[2].y, p[3].y) &&
+                       same(p[3].x, p[0].x);
+  const bool sideways = same(p[0].x, p[1].x) && same(p[1].y, p[2].y) && same(p[2].x, p[3].x) &&
+                        same(p[3].y, p[0].y);
+  for (int i = 0; i < 4; ++i) {
+    SDL_FPoint v = fp(p[i]);
+    if (upright || sideways) {
+      v.x = std::round(v.x);
+      v.y = std::round(v.y);
+    }
+    verts_.push_back({v, col, {uv[2 * i], uv[2 * i + 1]}});
+  }
   for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
   ++stats_.quads;
   if (!batching_) flush();

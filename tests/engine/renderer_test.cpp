@@ -326,3 +326,30 @@ TEST_F(EngineTest, CirclesLinesAndOutlinesCoverTheirShapes) {
     expectColor(cv.at(p.x, p.y), p.r, p.g, p.b, 10);
   }
 }
+
+// Two pictures that meet at a fractional position (the two pieces of a
+// heading) leave no row of background between them, wherever the seam falls.
+TEST_F(EngineTest, PicturesMeetingAtAFractionalSeamLeaveNoGap) {
+  writePng(res("top.png"), 4, 4, {0, 255, 0, 255});
+  writePng(res("bottom.png"), 4, 4, {0, 0, 255, 255});
+  Engine& e = start();
+  for (double seam : {10.25, 10.5, 10.75, 11.0}) {
+    SCOPED_TRACE(seam);
+    Canvas cv(320, 480);
+    Renderer rd(cv.sdl);
+    Image* top = e.stage().root().make<Image>("top.png", 40, seam - 2.4);
+    top->anchorX = top->anchorY = 0;
+    top->y = 2.4;
+    Image* bottom = e.stage().root().make<Image>("bottom.png", 40, 20);
+    bottom->anchorX = bottom->anchorY = 0;
+    bottom->y = seam;
+    rd.draw(e.stage().top(), e.content());
+    SDL_RenderFlush(cv.sdl);
+    for (int y = 4; y < 28; ++y) {
+      const SDL_Color c = cv.at(20, y);
+      EXPECT_TRUE(c.g > 200 || c.b > 200) << "background shows at row " << y;
+    }
+    top->removeSelf();
+    bottom->removeSelf();
+  }
+}
