@@ -114,6 +114,27 @@ void arrive_at_hooray(Game& r) {
   ASSERT_EQ(scene(*r), "hooray");
 }
 
+// The card never reaches down onto the button, and both stay on the screen,
+// whatever its shape.
+TEST(Hooray, CardClearsTheButtonOnEveryScreenShape) {
+  const std::vector<std::pair<int, int>> sizes{{540, 960}, {640, 960}, {1080, 2160}, {1440, 1920}};
+  for (auto [pw, ph] : sizes) {
+    SCOPED_TRACE(std::to_string(pw) + "x" + std::to_string(ph));
+    Game r({}, "linux", pw, ph);
+    arrive_at_hooray(r);
+    r->wait(1000);
+    const qm::Box card = r->object("congrats")->contentBounds();
+    const qm::Box button = r->object("button_backer")->contentBounds();
+    EXPECT_LT(card.y2, button.y1);
+    for (const qm::Box& b : {card, button}) {
+      EXPECT_GE(b.x1, game::xMin - 1e-6);
+      EXPECT_LE(b.x2, game::xMax + 1e-6);
+      EXPECT_GE(b.y1, game::yMin - 1e-6);
+      EXPECT_LE(b.y2, game::yMax + 1e-6);
+    }
+  }
+}
+
 TEST(Hooray, RestartsProgressKeepsTheScoreAndPlaysTheHarpOnce) {
   Game r({{"level", 36}, {"on_deck", 36}, {"total", 7777}});
   r.to_menu();
