@@ -23,9 +23,16 @@ class Hooray : public qm::Scene {
     auto& v = view();
     const double W = _W, H = _H;
     menu_kit::background(v);
-    menu_kit::picture(v, "gfx/congrats.png", 0.5 * W, 0.45 * H, 0.85 * W, "congrats");
+    auto* card = menu_kit::picture(v, "gfx/congrats.png", 0.5 * W, 0.45 * H, 0.85 * W, "congrats");
     backer_ = menu_kit::picture(v, "gfx/button_backer.png", 0.5 * W, 0.84 * H, 0.55 * W / 0.6,
                                 "button_backer");
+    // The card is 0.85 W wide unless that would reach down onto the button
+    // (squat screens): then it is narrowed to end a little above the
+    // backer's top at its resting height scale of 0.5.
+    const double backerTop = backer_->y - 0.5 * backer_->height() * 0.5;
+    const double room = 2 * (backerTop - 0.01 * H - card->y);
+    if (card->height() > room && room > 0)
+      card->setSize(card->width() * room / card->height(), room);
     text_ = v.make<qm::EmbossedText>("H O O R A Y", menu_kit::kEmbossFont, 25);
     text_->x = backer_->x;
     text_->y = backer_->y;

@@ -92,4 +92,7 @@ std::string menu_score_text(long long total) {
   return std::to_string(total);
 }
 
+double panel_clear_left() { return 0.125 * game::_W + 0.1 * 0.75 * game::_W; }
+double panel_clear_right() { return game::_W - panel_clear_left(); }
+
 }  // namespace menu_kit

@@ -29,6 +29,13 @@ qm::Image* stretched(qm::Group& g, const std::string& path, double x, double y, 
 // Full-screen background: stretched to the visible screen, centred.
 qm::Image* background(qm::Group& g, const std::string& path = "gfx/castle_bg.png");
 
+// The tall panel ("gfx/menu_bg.png", 0.75 W wide and centred): its gold
+// rails and their studs take the outer tenth of its width on each side, so
+// what stands on the panel keeps to the clear width between them, from
+// 0.2 W to 0.8 W in content x.
+double panel_clear_left();
+double panel_clear_right();
+
 // Two pictures meeting at one seam at height `seamY`: the upper one anchored
 // at its bottom edge, the lower at its top edge, both `w` wide.
 struct Heading {

@@ -1,6 +1,8 @@
 // The info screen: the game's name and version, the credits and the maker's
 // logo, with a back button to the main menu.
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "engine/engine.h"
 #include "game/main.h"
@@ -21,16 +23,18 @@ constexpr double kFlipMs = 150;
 
 // The credits: each role with what is credited for it. Everything in the
 // game was made by the project itself from its own sources, with free
-// software, the free Blankenburg and DejaVu fonts and the FluidR3 GM
-// soundfont (their licences are in the resource directory).
+// software, the free DejaVu fonts and the FluidR3 GM soundfont (their
+// licences are in the resource directory). Kept short: at the fixed text
+// sizes the widest role, the gap and the widest name must fit between the
+// two flags inside the panel's rails.
 struct Credit {
   const char* role;
   std::array<const char*, 3> names;   // unused slots empty
 };
 constexpr std::array<Credit, 3> kCredits{{
-    {"Game by", {"Quillmarch", "", ""}},
-    {"Built with", {"SDL2 & Box2D", "", ""}},
-    {"Thanks to", {"Blankenburg", "DejaVu", "FluidR3 GM"}},
+    {"Game", {"Quillmarch", "", ""}},
+    {"Engine", {"SDL2", "", ""}},
+    {"Thanks", {"Box2D", "DejaVu", "FluidR3 GM"}},
 }};
 
 class Info : public qm::Scene {
@@ -72,15 +76,17 @@ class Info : public qm::Scene {
     menu_kit::stretched(p, "gfx/menu_bg.png", 0.5 * W, yMin + (yMax - yMin) / 2, 0.75 * W,
                         yMax - yMin, "panel_backing");
     const double seam = yMin + 0.11 * H;
-    menu_kit::heading(p, "gfx/about_top.png", "gfx/about_bottom.png", 0.5 * W, seam, 0.42 * W,
+    menu_kit::heading(p, "gfx/about_top.png", "gfx/about_bottom.png", 0.5 * W, seam, 0.36 * W,
                       "heading_top", "heading_bottom");
 
-    back_ = menu_kit::picture(p, "gfx/arrow.png", 0.215 * W, seam, 0.2 * W, "back_button");
+    // Back button and logo sit between the heading and the rails (the arrow
+    // is drawn at half scale, so it shows 0.09 W wide).
+    back_ = menu_kit::picture(p, "gfx/arrow.png", 0.255 * W, seam, 0.18 * W, "back_button");
     back_->xScale = -0.5;   // points left
     back_->yScale = 0.5;
     back_->onTap = [this](const qm::TapEvent&) { return on_back(); };
 
-    logo_ = menu_kit::picture(p, "gfx/chicken.png", 0.785 * W, seam, 0.13 * W, "makers_logo");
+    logo_ = menu_kit::picture(p, "gfx/chicken.png", 0.74 * W, seam, 0.1 * W, "makers_logo");
     logo_->onTap = [this](const qm::TapEvent&) { return on_logo(); };
 
     auto* version = p.make<qm::Text>("Quillmarch (v)" + VERSION, qm::Text::systemFont(), 18,
@@ -89,35 +95,49 @@ class Info : public qm::Scene {
     version->y = yMin + 0.22 * H;
     version->name = "version_line";
 
+    // Two small flags stand just inside the rails, level with the credits.
+    const double clearL = menu_kit::panel_clear_left(), clearR = menu_kit::panel_clear_right();
+    const double flagW = 0.05 * W, inset = 0.005 * W;
+    const double flagY = yMin + 0.46 * H;
+    auto* fl = menu_kit::picture(p, "gfx/flag.png", clearL + inset + flagW / 2, flagY, flagW,
+                                 "flag_left");
+    auto* fr = menu_kit::picture(p, "gfx/flag.png", clearR - inset - flagW / 2, flagY, flagW,
+                                 "flag_right");
+    fl->tint = fr->tint = qm::Color::rgb255(255, 0, 0);
+    fr->xScale = -1;
+
     // Roles right-aligned on one vertical line, names left-aligned beside it;
-    // the last role's further names stand below its first.
-    const double line = 0.45 * W, gap = 0.025 * W, step = 0.05 * H;
+    // the last role's further names stand below its first. The line is placed
+    // so that the whole block is centred between the flags.
+    const double gap = 0.025 * W, step = 0.05 * H;
+    std::vector<qm::Text*> roles, names;
     double y = yMin + 0.36 * H;
     int row = 0;
     for (const Credit& c : kCredits) {
       auto* role = p.make<qm::Text>(c.role, qm::Text::systemFontBold(), 12, qm::TextAlign::Right);
       role->anchorX = 1;
-      role->x = line - gap / 2;
       role->y = y;
       role->name = "credit_role_" + std::to_string(row + 1);
+      roles.push_back(role);
       int n = 0;
       for (const char* name : c.names) {
         if (!*name) continue;
         auto* t = p.make<qm::Text>(name, qm::Text::systemFont(), 16, qm::TextAlign::Left);
         t->anchorX = 0;
-        t->x = line + gap / 2;
         t->y = y;
         t->name = "credit_name_" + std::to_string(row + 1) + "_" + std::to_string(++n);
+        names.push_back(t);
         y += step;
       }
       ++row;
     }
-
-    const double flagY = yMin + 0.46 * H;
-    auto* fl = menu_kit::picture(p, "gfx/flag.png", 0.1 * W, flagY, 0.1 * W, "flag_left");
-    auto* fr = menu_kit::picture(p, "gfx/flag.png", 0.9 * W, flagY, 0.1 * W, "flag_right");
-    fl->tint = fr->tint = qm::Color::rgb255(255, 0, 0);
-    fr->xScale = -1;
+    double roleW = 0, nameW = 0;
+    for (auto* t : roles) roleW = std::max(roleW, t->width());
+    for (auto* t : names) nameW = std::max(nameW, t->width());
+    const double roomL = clearL + inset + flagW, roomR = clearR - inset - flagW;
+    const double line = 0.5 * (roomL + roomR) - 0.5 * (roleW + gap + nameW) + roleW + gap / 2;
+    for (auto* t : roles) t->x = line - gap / 2;
+    for (auto* t : names) t->x = line + gap / 2;
 
     menu_kit::picture(p, "gfx/chicken_script.png", 0.5 * W, yMax - 0.17 * H, 0.56 * W,
                       "makers_lettering");

@@ -6,6 +6,8 @@
 // Run a Release build: qm_bench --benchmark_filter=Bridge --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true   (medians are the figures to quote)
 #include <benchmark/benchmark.h>
+
+#include "tools/bench/world_copy.h"
 #include <box2d/box2d.h>
 
 #include <SDL.h>
@@ -107,35 +109,12 @@ void BM_BridgeTickOnly(benchmark::State& st) {
 BENCHMARK(BM_BridgeTickOnly)->Unit(benchmark::kMicrosecond);
 
 // The floor: a fresh b2World with a copy of every body of the level-34
-// bridge (type, place, velocity, shapes, density, friction, bounce, filter,
-// the world's sleeping rule),
-// stepped the way the engine steps it.
+// bridge, stepped the way the engine steps it.
 void BM_BridgeBox2DBareStep(benchmark::State& st) {
   BusyBridge b(false);
   b2World* src = b.h->engine().physics().world();
   b2World world(src->GetGravity());
-  world.SetAllowSleeping(src->GetAllowSleeping());   // the engine keeps every body awake
-  for (b2Body* s = src->GetBodyList(); s; s = s->GetNext()) {
-    b2BodyDef bd;
-    bd.type = s->GetType();
-    bd.position = s->GetPosition();
-    bd.angle = s->GetAngle();
-    bd.linearVelocity = s->GetLinearVelocity();
-    bd.angularVelocity = s->GetAngularVelocity();
-    bd.gravityScale = s->GetGravityScale();
-    bd.fixedRotation = s->IsFixedRotation();
-    b2Body* d = world.CreateBody(&bd);
-    for (b2Fixture* f = s->GetFixtureList(); f; f = f->GetNext()) {
-      b2FixtureDef fd;
-      fd.shape = f->GetShape();
-      fd.density = f->GetDensity();
-      fd.friction = f->GetFriction();
-      fd.restitution = f->GetRestitution();
-      fd.filter = f->GetFilterData();
-      fd.isSensor = f->IsSensor();
-      d->CreateFixture(&fd);
-    }
-  }
+  qmbench::copyBodies(*src, world);
   for (auto _ : st) world.Step(1.0f / 60, 8, 3);
   st.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }

@@ -12,6 +12,9 @@
 // Run a Release build: qm_bench --benchmark_filter=Cave --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true   (medians are the figures to quote)
 #include <benchmark/benchmark.h>
+
+#include "tools/bench/world_copy.h"
+
 #include <box2d/box2d.h>
 
 #include <SDL.h>
@@ -28,7 +31,10 @@
 #include "game/ui/cave/cave_scene.h"
 
 // Heap allocations, counted for the whole program (the benchmarks report
-// how many one cave step makes; nothing else reads it).
+// how many one cave step makes; nothing else reads it). The replacement
+// operators pair malloc with free by design; GCC cannot see that through
+// inlining and warns.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long> g_allocs{0};
 }
@@ -190,27 +196,7 @@ void BM_CaveBox2DBareStep(benchmark::State& st) {
   BusyCave c(false);
   b2World* src = c.h->engine().physics().world();
   b2World world(src->GetGravity());
-  world.SetAllowSleeping(src->GetAllowSleeping());
-  for (b2Body* b = src->GetBodyList(); b; b = b->GetNext()) {
-    b2BodyDef bd;
-    bd.type = b->GetType();
-    bd.position = b->GetPosition();
-    bd.angle = b->GetAngle();
-    bd.linearVelocity = b->GetLinearVelocity();
-    bd.fixedRotation = b->IsFixedRotation();
-    bd.gravityScale = b->GetGravityScale();
-    b2Body* copy = world.CreateBody(&bd);
-    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-      b2FixtureDef fd;
-      fd.shape = f->GetShape();
-      fd.density = f->GetDensity();
-      fd.friction = f->GetFriction();
-      fd.restitution = f->GetRestitution();
-      fd.filter = f->GetFilterData();
-      fd.isSensor = f->IsSensor();
-      copy->CreateFixture(&fd);
-    }
-  }
+  qmbench::copyBodies(*src, world);
   for (int i = 0; i < 10; ++i) world.Step(1.0f / 60, 8, 3);
   for (auto _ : st) world.Step(1.0f / 60, 8, 3);
   st.counters["bodies"] = world.GetBodyCount();

@@ -127,7 +127,9 @@ void Hud::update(const Counts& c) {
   for (int i = 0; i < 5; ++i) {
     if (values[i] == o_->shown[i]) continue;   // text unchanged: no re-render, no allocation
     if (auto* t = o_->counters[i].get()) {
-      t->setText("x" + std::to_string(values[i]));
+      std::string text = "x";
+      text += std::to_string(values[i]);
+      t->setText(text);
       o_->shown[i] = values[i];
     }
   }

@@ -30,6 +30,41 @@ TEST(Info, VersionLineAndCredits) {
   EXPECT_GT(r->object("credit_name_3_3")->y, r->object("credit_name_3_2")->y);
 }
 
+// On every screen shape, everything on the info panel stays inside the clear
+// width between its gold rails, the credits between the two flags, and
+// nothing overlaps its neighbour on the heading row.
+TEST(Info, EverythingSitsInsideThePanelRails) {
+  const std::vector<std::pair<int, int>> sizes{{540, 960}, {640, 960}, {1080, 2160}, {1440, 1920}};
+  for (auto [pw, ph] : sizes) {
+    SCOPED_TRACE(std::to_string(pw) + "x" + std::to_string(ph));
+    Game r({}, "linux", pw, ph);
+    r.to_info();
+    const double left = menu_kit::panel_clear_left(), right = menu_kit::panel_clear_right();
+    const auto inside = [&](const char* name, double l, double rgt) {
+      qm::DisplayObject* o = r->object(name);
+      ASSERT_NE(o, nullptr) << name;
+      const qm::Box b = o->contentBounds();
+      EXPECT_GE(b.x1, l - 1e-6) << name;
+      EXPECT_LE(b.x2, rgt + 1e-6) << name;
+      EXPECT_GE(b.y1, game::yMin) << name;
+      EXPECT_LE(b.y2, game::yMax) << name;
+    };
+    for (const char* name : {"back_button", "heading_top", "heading_bottom", "makers_logo",
+                             "version_line", "flag_left", "flag_right", "makers_lettering"})
+      inside(name, left, right);
+    const double fl = r->object("flag_left")->contentBounds().x2;
+    const double fr = r->object("flag_right")->contentBounds().x1;
+    for (const char* name : {"credit_role_1", "credit_role_2", "credit_role_3", "credit_name_1_1",
+                             "credit_name_2_1", "credit_name_3_1", "credit_name_3_2",
+                             "credit_name_3_3"})
+      inside(name, fl, fr);
+    EXPECT_LE(r->object("back_button")->contentBounds().x2,
+              r->object("heading_top")->contentBounds().x1);
+    EXPECT_LE(r->object("heading_top")->contentBounds().x2,
+              r->object("makers_logo")->contentBounds().x1);
+  }
+}
+
 TEST(Info, LogoFlipsOncePerAcceptedTap) {
   for (bool muted : {false, true}) {
     SCOPED_TRACE(muted ? "muted" : "sound on");
@@ -77,6 +112,27 @@ void arrive_at_hooray(Game& r) {
   r->gotoScene("hooray", qm::Effect::CrossFade, 750);
   r->wait(750 + 50);
   ASSERT_EQ(scene(*r), "hooray");
+}
+
+// The card never reaches down onto the button, and both stay on the screen,
+// whatever its shape.
+TEST(Hooray, CardClearsTheButtonOnEveryScreenShape) {
+  const std::vector<std::pair<int, int>> sizes{{540, 960}, {640, 960}, {1080, 2160}, {1440, 1920}};
+  for (auto [pw, ph] : sizes) {
+    SCOPED_TRACE(std::to_string(pw) + "x" + std::to_string(ph));
+    Game r({}, "linux", pw, ph);
+    arrive_at_hooray(r);
+    r->wait(1000);
+    const qm::Box card = r->object("congrats")->contentBounds();
+    const qm::Box button = r->object("button_backer")->contentBounds();
+    EXPECT_LT(card.y2, button.y1);
+    for (const qm::Box& b : {card, button}) {
+      EXPECT_GE(b.x1, game::xMin - 1e-6);
+      EXPECT_LE(b.x2, game::xMax + 1e-6);
+      EXPECT_GE(b.y1, game::yMin - 1e-6);
+      EXPECT_LE(b.y2, game::yMax + 1e-6);
+    }
+  }
 }
 
 TEST(Hooray, RestartsProgressKeepsTheScoreAndPlaysTheHarpOnce) {

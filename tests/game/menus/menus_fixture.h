@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/main.h"
+#include "game/ui/menu_kit.h"
 #include "game/util/settings_mgr.h"
 
 namespace menus_test {
@@ -76,9 +77,12 @@ inline int setting_int(const std::string& key) { return settings_mgr::getInt(key
 struct Game {
   std::unique_ptr<app::Harness> h;
   using Settings = std::vector<std::pair<std::string, nlohmann::json>>;
-  explicit Game(const Settings& settings = {}, const std::string& platform = "linux") {
+  explicit Game(const Settings& settings = {}, const std::string& platform = "linux",
+                int pixelW = 540, int pixelH = 960) {
     app::RunOptions o;
     o.platform = platform;
+    o.pixelW = pixelW;
+    o.pixelH = pixelH;
     h = std::make_unique<app::Harness>(o);
     for (const auto& [k, v] : settings) h->set(k, v);
   }
