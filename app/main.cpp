@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot/autopilot.h"
 #include "app/harness.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!o.headless) return app::runWindow(o, argv[0]);
+  if (o.autopilot) return app::autopilot::runHeadless(o);
 
   std::vector<std::string> lines;
   const bool streaming = o.script == "-";

@@ -48,6 +48,11 @@ std::string usage() {
          "  --script FILE|-      run an automation script headless; - reads standard\n"
          "                       input line by line and flushes every state line\n"
          "  --record FILE        windowed: write the player's input as a replayable script\n"
+         "  --autopilot          the built-in player plays from the splash screen to the\n"
+         "                       completion screen and prints a table per level;\n"
+         "                       headless it needs no script, in a window it is a demo\n"
+         "  --levels A-B         with --autopilot: play levels A to B only (1-35)\n"
+         "  --report FILE        with --autopilot: also write its figures as JSON\n"
          "  --help               show this help\n"
          "\n"
          "Script commands (one a line, # starts a comment, content units, ms):\n"
@@ -149,6 +154,29 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
         return false;
       }
       out.record = value;
+    } else if (opt == "--autopilot") {
+      if (!flag(out.autopilot)) return false;
+    } else if (opt == "--levels") {
+      if (!takeValue()) return false;
+      const auto dash = value.find('-');
+      long long a = 0, b = 0;
+      const bool ok = dash == std::string::npos
+                          ? parseInt64(value, a) && (b = a, true)
+                          : parseInt64(value.substr(0, dash), a) && parseInt64(value.substr(dash + 1), b);
+      if (!ok || a < 1 || b > 35 || a > b) {
+        error = "--levels needs A-B with 1 <= A <= B <= 35: \"" + value + "\"";
+        return false;
+      }
+      out.firstLevel = static_cast<int>(a);
+      out.lastLevel = static_cast<int>(b);
+      out.levelsGiven = true;
+    } else if (opt == "--report") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "--report needs a file";
+        return false;
+      }
+      out.report = value;
     } else {
       error = "unknown option \"" + args[i] + "\"";
       return false;
@@ -156,7 +184,19 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
   }
   if (out.help) return true;
   if (!out.script.empty()) out.headless = true;
-  if (out.headless && out.script.empty()) {
+  if (out.autopilot && !out.script.empty()) {
+    error = "--autopilot plays by itself; it cannot be used with --script";
+    return false;
+  }
+  if (!out.autopilot && (out.levelsGiven || !out.report.empty())) {
+    error = std::string(out.levelsGiven ? "--levels" : "--report") + " needs --autopilot";
+    return false;
+  }
+  if (out.autopilot && !out.record.empty()) {
+    error = "--record records a player's session; it cannot be used with --autopilot";
+    return false;
+  }
+  if (out.headless && out.script.empty() && !out.autopilot) {
     error = "--headless needs --script FILE (or - for standard input)";
     return false;
   }

@@ -15,6 +15,10 @@ struct AppOptions {
   std::string script;        // --script FILE, "-" = standard input
   std::string record;        // --record FILE (windowed)
   bool help = false;         // --help
+  bool autopilot = false;    // --autopilot: the built-in player plays the game
+  int firstLevel = 1, lastLevel = 35;   // --levels A-B (with --autopilot)
+  bool levelsGiven = false;
+  std::string report;        // --report FILE: the autopilot's figures as JSON
 };
 
 // Parses argv[1..]. False with `error` set (one line) for a bad command line.

@@ -133,9 +133,24 @@ Writer& writer() {
   return w;
 }
 
+// Kept writes (setKeepWritesInMemory): one thread only, the game's.
+struct Kept {
+  bool on = false;
+  std::map<std::string, std::string> text;
+};
+
+Kept& kept() {
+  static Kept k;
+  return k;
+}
+
 }  // namespace
 
 std::optional<std::string> Files::readText(const std::string& path) {
+  if (kept().on) {
+    auto it = kept().text.find(path);
+    if (it != kept().text.end()) return it->second;
+  }
   {
     Writer& w = writer();
     std::lock_guard<std::mutex> lk(w.m);
@@ -152,6 +167,10 @@ std::optional<std::string> Files::readText(const std::string& path) {
 }
 
 bool Files::writeTextAtomic(const std::string& path, const std::string& text) {
+  if (kept().on) {
+    kept().text[path] = text;
+    return true;
+  }
   Writer& w = writer();
   {
     std::unique_lock<std::mutex> lk(w.m);
@@ -174,6 +193,11 @@ void Files::setBackgroundWrites(bool on) {
   Writer& w = writer();
   std::lock_guard<std::mutex> lk(w.m);
   w.on = on;
+}
+
+void Files::setKeepWritesInMemory(bool on) {
+  kept().on = on;
+  if (!on) kept().text.clear();
 }
 
 bool Files::flushWrites() {

@@ -31,6 +31,11 @@ class Files {
   static void setBackgroundWrites(bool on);
   // Waits until every queued write is on disk; false if one failed.
   static bool flushWrites();
+  // Kept writes: while on, writeTextAtomic keeps the newest text per path in
+  // memory (readText sees it) and never touches the disk. For a throw-away
+  // copy of a running game, such as a forked process trying out a possible
+  // future, which must leave the documents as they are. Off by default.
+  static void setKeepWritesInMemory(bool on);
   static bool exists(const std::string& path);
   static bool copyFile(const std::string& from, const std::string& to);
 
