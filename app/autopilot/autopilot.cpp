@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
+#include <random>
 #include <ostream>
 #include <sstream>
 
@@ -627,6 +628,29 @@ struct Pilot::Impl {
     return out;
   }
 
+  // Paths through one to three random waypoints, for the moments the plain
+  // plans all fail (a guard to pass first on its other side, two traps to
+  // time one after the other). Seeded from the game time: runs repeat.
+  std::vector<Plan> explore(bool bridge, const Goal& g, int count) {
+    std::vector<Plan> out;
+    std::mt19937 rng(static_cast<std::uint32_t>(num(s, "t") * 7 + 11));
+    std::uniform_real_distribution<double> ux(0.04 * W, 0.96 * W), uy(0.47 * H, 0.92 * H);
+    std::uniform_int_distribution<int> nw(1, 3), hold(0, 4);
+    static const int holds[] = {0, 15, 40, 80, 130};
+    const json& hero = obj(s, "gfx_player_run");
+    const double hy = num(hero, "y");
+    const double gx = g.kind == GoalKind::Survive ? num(hero, "x") : g.x;
+    const double gy = g.kind == GoalKind::Survive ? hy : g.y;
+    for (int c = 0; c < count; ++c) {
+      std::vector<Waypoint> wps;
+      const int n = nw(rng);
+      for (int i = 0; i < n; ++i) wps.push_back({ux(rng), bridge ? hy : uy(rng), holds[hold(rng)]});
+      wps.push_back({gx, bridge ? hy : gy, 0});
+      out.push_back(makePlan(fx, fy, wps, bridge ? 6 : 7, 150, "explore " + std::to_string(c)));
+    }
+    return out;
+  }
+
   // Plays `p` on this process (a copy of the game) and says what happened.
   Outcome rollout(const Plan& p, const Goal& g, int sum0, bool bridge) {
     Outcome out;
@@ -717,8 +741,18 @@ struct Pilot::Impl {
 
   void decide(bool bridge) {
     const Goal g = goalFor(bridge);
-    const std::vector<Plan> plans = candidates(bridge, g);
+    std::vector<Plan> plans = candidates(bridge, g);
     auto [best, out] = search(plans, g, bridge);
+    if (out.rank() < 3) {
+      std::vector<Plan> more = explore(bridge, g, 8 * std::max(2, jobs));
+      auto [b2, o2] = search(more, g, bridge);
+      if (b2 >= 0 && (best < 0 || o2.betterThan(out))) {
+        const std::size_t at = plans.size();
+        for (Plan& p : more) plans.push_back(std::move(p));
+        best = static_cast<int>(at) + b2;
+        out = o2;
+      }
+    }
     if (best < 0) {
       step();
       return;
