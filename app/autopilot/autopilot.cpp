@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 
 namespace app::autopilot {
 
@@ -180,17 +181,18 @@ struct Outcome {
   int died = -1;       // frame the hero was seen dead, or -1
   int frames = 0;      // frames played
   double progress = 0; // minus the distance left to the goal at the end
-  // Ranking: safe arrival, arrival then death, alive, dead.
+  // Ranking: safe arrival; still alive; arrival then death (a death loses
+  // everything carried, so it is worse than not having arrived yet); dead.
   int rank() const {
-    if (reached >= 0) return died < 0 ? 3 : 2;
-    return died < 0 ? 1 : 0;
+    if (reached >= 0) return died < 0 ? 3 : 1;
+    return died < 0 ? 2 : 0;
   }
   bool betterThan(const Outcome& o) const {
     if (rank() != o.rank()) return rank() > o.rank();
     switch (rank()) {
       case 3:
-      case 2: return reached < o.reached;
-      case 1: return progress > o.progress;
+      case 1: return reached < o.reached;
+      case 2: return progress > o.progress;
       default: return died > o.died;
     }
   }
@@ -223,11 +225,13 @@ struct Pilot::Impl {
   std::string lastKiller;       // from the console line of a cave death
   std::string tallyScene;       // the exit tally already read on this screen
   int screenTries = 0;
+  bool verbose = false;
   double W = 320, H = 480;
 
   Impl(Harness& hh, const Options& oo, std::function<void(const InputEvent&)>& cb)
       : h(hh), o(oo), onInput(cb) {
     jobs = o.jobs > 0 ? o.jobs : usableCpus();
+    verbose = o.verbose;
   }
 
   std::ostream* trace() { return o.trace; }
@@ -394,6 +398,10 @@ struct Pilot::Impl {
     int stuck = 0;
     while (rep.failure.empty() && sceneOf(s) == scene) {
       if (flag(s, "finished") || entryOf(obj(s, "gfx_chest")) == 2) {
+        if (bridge && !flag(s, "finished") && !cur->finished) {   // the chest ends stage 7
+          cur->items = carriedSum(s);
+          cur->finished = true;
+        }
         lift();
         readTally(scene);
         step();
@@ -651,6 +659,26 @@ struct Pilot::Impl {
     return out;
   }
 
+  // The parts of the state a look-ahead copy needs, serialised exactly as
+  // the whole state serialises them, at a fraction of the cost: the scene,
+  // its flags and counts, the hero and the chest.
+  json glance() {
+    qm::Engine& e = h.engine();
+    json st = json::object();
+    st["scene"] = e.scenes().currentName();
+    qm::Scene* cur = e.scenes().current();
+    json f = cur ? cur->flags() : json::object();
+    st["flags"] = f.is_null() ? json::object() : f;
+    st["counts"] = cur ? cur->counts() : json(nullptr);
+    json objects = json::object();
+    for (const char* n : {"gfx_player_run", "gfx_chest"}) {
+      const json o = h.objectState(n);
+      if (!o.is_null()) objects[n] = o;
+    }
+    st["objects"] = std::move(objects);
+    return st;
+  }
+
   // Plays `p` on this process (a copy of the game) and says what happened.
   Outcome rollout(const Plan& p, const Goal& g, int sum0, bool bridge) {
     Outcome out;
@@ -662,7 +690,7 @@ struct Pilot::Impl {
       h.frames(1);
       out.frames = i + 1;
       if (i % 3 != 2 && i != n - 1) continue;
-      const json st = h.state();
+      const json st = glance();
       if (flag(st, "dead")) {
         out.died = i;
         break;
@@ -730,10 +758,16 @@ struct Pilot::Impl {
         }
       }
       for (std::size_t i = start; i < end; ++i)
+        {
+        if (verbose && trace())
+          *trace() << "  " << plans[i].name << ": rank " << outs[i - start].rank() << " reached "
+                   << outs[i - start].reached << " died " << outs[i - start].died << " progress "
+                   << outs[i - start].progress << "\n";
         if (best < 0 || outs[i - start].betterThan(bestOut)) {
           best = static_cast<int>(i);
           bestOut = outs[i - start];
         }
+      }
       if (bestOut.rank() == 3) break;
     }
     return {best, bestOut};
@@ -760,22 +794,31 @@ struct Pilot::Impl {
     const Plan& p = plans[static_cast<std::size_t>(best)];
     int n;
     switch (out.rank()) {
-      case 3:
-      case 2: n = out.reached + 1; break;
-      case 1: n = std::min(40, out.frames); break;
-      default: n = std::clamp(out.died - 15, 1, 20); break;
+      case 3: n = out.reached + 1; break;
+      case 2: n = std::min(40, out.frames); break;
+      // Death ahead whatever the finger does: play on a little and look again.
+      case 1: n = std::max(1, std::min({out.died - 15, out.reached + 1, 20})); break;
+      default: n = std::clamp(out.died - 15, 6, 20); break;
     }
     if (g.kind == GoalKind::Survive) n = std::min(n, 20);
     if (trace())
       *trace() << "level " << level << (bridge ? " bridge" : " cave") << " t=" << num(s, "t") << " goal "
                << g.what << " plan '" << p.name << "' rank " << out.rank() << " frames " << n << "\n";
+    const int sum0 = carriedSum(s);
+    bool met = false;
     for (int i = 0; i < n && i < static_cast<int>(p.path.size()); ++i) {
       fx = p.path[static_cast<std::size_t>(i)].first;
       fy = p.path[static_cast<std::size_t>(i)].second;
       send(TouchPhase::Moved, fx, fy);
       step();
+      met = met || goalMet(g, s, sum0, i);
       if (flag(s, "dead") || flag(s, "finished") || sceneOf(s) != (bridge ? "bridge" : "cave")) break;
       if (bridge && entryOf(obj(s, "gfx_chest")) == 2) break;
+    }
+    // The copies play the same future: what they saw must come true.
+    if ((out.rank() == 3 && !met && g.kind != GoalKind::Survive) || (out.rank() >= 2 && flag(s, "dead"))) {
+      ++rep.forecastMisses;
+      if (trace()) *trace() << "forecast missed: level " << level << " t=" << num(s, "t") << "\n";
     }
   }
 };
@@ -862,6 +905,7 @@ json reportJson(const Report& r) {
           {"tally_sum", r.tallySum},
           {"game_seconds", r.gameSeconds},
           {"lookahead_frames", r.lookaheadFrames},
+          {"forecast_misses", r.forecastMisses},
           {"levels", levels},
           {"tallies", tallies}};
 }
@@ -882,7 +926,10 @@ int runHeadless(const AppOptions& o) {
     Options po;
     po.first = o.firstLevel;
     po.last = o.lastLevel;
-    if (const char* t = std::getenv("QM_AUTOPILOT_TRACE"); t && *t) po.trace = &std::cerr;
+    if (const char* t = std::getenv("QM_AUTOPILOT_TRACE"); t && *t) {
+      po.trace = &std::cerr;
+      po.verbose = std::string(t) == "2";
+    }
     Pilot p(h, po);
     r = p.run();
   } catch (const std::exception& ex) {

@@ -35,6 +35,7 @@ struct Options {
   int jobs = 0;                 // look-ahead copies run at once; 0 = the CPUs we may use, at most 4
   int maxTriesPerScreen = 40;   // give up on the run after this many tries of one screen
   std::ostream* trace = nullptr;   // one line per decision and death, for debugging
+  bool verbose = false;            // the trace also lists every plan tried
 };
 
 // One level's play: every try of its bridge and (stages 1 to 6) its cave.
@@ -67,6 +68,7 @@ struct Report {
   long long tallySum = 0;           // the points of every tally seen
   double gameSeconds = 0;           // game time of the whole run
   long long lookaheadFrames = 0;    // frames played by the look-ahead copies
+  int forecastMisses = 0;           // moves whose outcome differed from the copies' (0: deterministic)
 };
 
 // One queued input, at the step count it was queued before (the demo window

@@ -170,6 +170,18 @@ TEST(Options, CommandLines) {
       {{"--script", "-", "--fullscreen"}, false, "--fullscreen"},
       {{"--data-dir="}, false, "--data-dir"},
       {{"extra"}, false, "unknown option \"extra\""},
+      {{"--headless", "--autopilot"}, true, ""},
+      {{"--autopilot", "--levels", "3-9", "--report", "r.json"}, true, ""},
+      {{"--autopilot", "--levels", "12"}, true, ""},
+      {{"--autopilot", "--levels", "9-3"}, false, "--levels"},
+      {{"--autopilot", "--levels", "0-5"}, false, "--levels"},
+      {{"--autopilot", "--levels", "1-36"}, false, "--levels"},
+      {{"--autopilot", "--levels", "a-b"}, false, "--levels"},
+      {{"--autopilot", "--levels"}, false, "needs a value"},
+      {{"--levels", "1-5"}, false, "needs --autopilot"},
+      {{"--report", "r.json"}, false, "needs --autopilot"},
+      {{"--autopilot", "--script", "s.qms"}, false, "--script"},
+      {{"--autopilot", "--record", "r.qms"}, false, "--record"},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -202,9 +214,15 @@ TEST(Options, ValuesLandInRunOptions) {
   EXPECT_EQ(o.run.epoch, 42);
   EXPECT_EQ(o.run.seed, std::numeric_limits<std::uint64_t>::max());
 
+  ASSERT_TRUE(app::parseOptions({"--headless", "--autopilot", "--levels=8-14"}, o, err)) << err;
+  EXPECT_TRUE(o.autopilot);
+  EXPECT_EQ(o.firstLevel, 8);
+  EXPECT_EQ(o.lastLevel, 14);
+
   const std::string help = app::usage();
   for (const char* opt : {"--headless", "--size", "--fullscreen", "--platform", "--data-dir",
-                          "--assets", "--epoch", "--seed", "--script", "--record", "--help"})
+                          "--assets", "--epoch", "--seed", "--script", "--record", "--autopilot",
+                          "--levels", "--report", "--help"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt << " missing from --help";
 }
 
