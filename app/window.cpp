@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "app/assets_check.h"
+#include "app/autopilot/demo.h"
 #include "app/input_map.h"
 #include "app/recorder.h"
 #include "engine/engine.h"
@@ -40,6 +42,7 @@ struct WindowGame {
   Recorder recorder;
   bool minimised = false, focused = true;
   bool redraw = true;   // the window needs its frame again (shown, resized, exposed)
+  bool demo = false;    // the autopilot plays: the player's own input is not used
 
   ~WindowGame() {
     input.reset();
@@ -58,7 +61,7 @@ struct WindowGame {
   bool handle(const SDL_Event& e) {
     if (e.type == SDL_QUIT) return false;
     if (e.type != SDL_WINDOWEVENT) {
-      input->handle(e);
+      if (!demo) input->handle(e);
       return true;
     }
     switch (e.window.event) {
@@ -100,6 +103,16 @@ int runWindow(const AppOptions& o, const char* argv0) {
     std::fprintf(stderr, "quillmarch: %s\n", bad.c_str());
     return 1;
   }
+  // The autopilot's player starts before any window exists (a forked
+  // process must not share the window's connection).
+  autopilot::DemoFeed feed;
+  if (o.autopilot) {
+    std::string why;
+    if (!feed.start(o, why)) {
+      std::fprintf(stderr, "quillmarch: %s\n", why.c_str());
+      return 1;
+    }
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -134,6 +147,13 @@ int runWindow(const AppOptions& o, const char* argv0) {
 
     std::string docs = o.run.dataDir.empty() ? qm::Files::defaultDocumentsDir("quillmarch", "quillmarch")
                                              : o.run.dataDir;
+    std::string demoDocs;   // the demo plays from a fresh data directory, removed at the end
+    if (o.autopilot) {
+      std::error_code ec;
+      std::string templ = (std::filesystem::temp_directory_path(ec) / "quillmarch-demo-XXXXXX").string();
+      if (ec || !mkdtemp(templ.data())) templ = "/tmp/quillmarch-demo";
+      docs = demoDocs = templ;
+    }
     {
       std::error_code ec;   // a new --data-dir is made, as the headless run does
       std::filesystem::create_directories(docs, ec);
@@ -142,7 +162,9 @@ int runWindow(const AppOptions& o, const char* argv0) {
                      docs.c_str(), ec.message().c_str());
     }
 
-    const game::ContentSize cs = game::content_area_for(dw, dh);
+    // The demo's content area is the player's, whatever size the window got.
+    const game::ContentSize cs = o.autopilot ? game::content_area_for(o.run.pixelW, o.run.pixelH)
+                                             : game::content_area_for(dw, dh);
     qm::EngineConfig cfg;
     cfg.contentW = cs.W;
     cfg.contentH = cs.H;
@@ -153,6 +175,10 @@ int runWindow(const AppOptions& o, const char* argv0) {
     cfg.documentsDir = docs;
     cfg.resourceDir = res;
     cfg.epoch = o.run.epoch;
+    if (o.autopilot) {
+      // The player's game counts its wall clock in game time from the epoch.
+      cfg.simulatedWallClock = true;
+    }
     if (!o.record.empty()) {
       // A recorded session counts its wall clock from the start in game
       // time, as the headless replay does: the game seeds its random draws
@@ -168,6 +194,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
       g.engine->attachRenderer(g.renderer);
       g.input = std::make_unique<InputMapper>(*g.engine, &g.recorder);
       g.updateWindowSize();
+      g.demo = o.autopilot;
       if (!o.record.empty() &&
           !g.recorder.open(o.record, dw, dh, g.engine->osTime(), o.run.seed, o.run.platform)) {
         std::fprintf(stderr, "quillmarch: cannot write the recording %s\n", o.record.c_str());
@@ -204,7 +231,15 @@ int runWindow(const AppOptions& o, const char* argv0) {
         }
         acc += elapsed;
         int steps = 0;
+        if (g.demo) feed.poll();
         while (acc >= qm::Engine::kStepMs && steps < kMaxCatchUp) {
+          if (g.demo) {
+            if (!feed.canStep(g.engine->stepCount())) {   // the player is still thinking
+              acc = 0;
+              break;
+            }
+            feed.deliver(*g.engine);
+          }
           g.engine->step();
           acc -= qm::Engine::kStepMs;
           ++steps;
@@ -228,6 +263,14 @@ int runWindow(const AppOptions& o, const char* argv0) {
         g.recorder.close(g.engine->stepCount(), &live);
       }
       qm::Files::flushWrites();
+      if (!demoDocs.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(demoDocs, ec);
+      }
+      if (o.autopilot) {
+        const int st = feed.finish(false);
+        if (st > 0) rc = st;
+      }
     } catch (const std::exception& ex) {
       if (*ex.what()) std::fprintf(stderr, "quillmarch: %s\n", ex.what());
       rc = 1;

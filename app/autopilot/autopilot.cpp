@@ -181,6 +181,7 @@ struct Outcome {
   int died = -1;       // frame the hero was seen dead, or -1
   int frames = 0;      // frames played
   double progress = 0; // minus the distance left to the goal at the end
+  char killer[24] = {}; // what got the hero, when it died
   // Ranking: safe arrival; still alive; arrival then death (a death loses
   // everything carried, so it is worse than not having arrived yet); dead.
   int rank() const {
@@ -214,6 +215,7 @@ struct Pilot::Impl {
   Harness& h;
   const Options& o;
   std::function<void(const InputEvent&)>& onInput;
+  std::function<void(std::uint64_t)>& onStep;
   Report rep;
   json s;                       // the state read after the last step
   bool fingerDown = false;
@@ -228,8 +230,9 @@ struct Pilot::Impl {
   bool verbose = false;
   double W = 320, H = 480;
 
-  Impl(Harness& hh, const Options& oo, std::function<void(const InputEvent&)>& cb)
-      : h(hh), o(oo), onInput(cb) {
+  Impl(Harness& hh, const Options& oo, std::function<void(const InputEvent&)>& cb,
+       std::function<void(std::uint64_t)>& stepCb)
+      : h(hh), o(oo), onInput(cb), onStep(stepCb) {
     jobs = o.jobs > 0 ? o.jobs : usableCpus();
     verbose = o.verbose;
   }
@@ -259,6 +262,7 @@ struct Pilot::Impl {
   }
   void step() {
     h.frames(1);
+    if (onStep) onStep(h.engine().stepCount());
     read();
   }
   void tap(double x, double y) {
@@ -693,6 +697,9 @@ struct Pilot::Impl {
       const json st = glance();
       if (flag(st, "dead")) {
         out.died = i;
+        read();   // once, the whole state: what got the hero
+        const std::string k = bridge ? killerOnBridge() : (lastKiller.empty() ? "unknown" : lastKiller);
+        std::snprintf(out.killer, sizeof out.killer, "%s", k.c_str());
         break;
       }
       const std::string sc = sceneOf(st);
@@ -754,6 +761,11 @@ struct Pilot::Impl {
           ::waitpid(pid, &st, 0);
           outs[k - start] = r;
           rep.lookaheadFrames += r.frames;
+          if (cur) ++cur->futuresTried;
+          if (r.died >= 0 && cur) {
+            r.killer[sizeof r.killer - 1] = '\0';
+            cur->foresightDeaths[r.killer[0] ? r.killer : "unknown"]++;
+          }
           ++k;
         }
       }
@@ -826,7 +838,7 @@ struct Pilot::Impl {
 Pilot::Pilot(Harness& h, const Options& o) : h_(h), o_(o) {}
 
 Report Pilot::run() {
-  Impl impl(h_, o_, onInput);
+  Impl impl(h_, o_, onInput, onStep);
   return impl.run();
 }
 
@@ -846,7 +858,7 @@ std::string deathsText(const std::map<std::string, int>& d) {
 }  // namespace
 
 void printTable(const Report& r, std::ostream& out) {
-  out << "level  bridge  cave  deaths  seconds  items  points  by hazard\n";
+  out << "level  bridge  cave  deaths  seconds  items  points  futures  by hazard\n";
   int deaths = 0, items = 0;
   long long points = 0;
   double secs = 0;
@@ -857,10 +869,14 @@ void printTable(const Report& r, std::ostream& out) {
     items += l.items;
     points += l.points;
     secs += l.seconds;
+    int deadly = 0;
+    for (auto& [k, v] : l.foresightDeaths) deadly += v;
+    char futures[32];
+    std::snprintf(futures, sizeof futures, "%d%%", l.futuresTried ? 100 * deadly / l.futuresTried : 0);
     char line[160];
-    std::snprintf(line, sizeof line, "%5d  %6d  %4s  %6d  %7.1f  %5d  %6d  ", l.level, l.bridgeTries,
+    std::snprintf(line, sizeof line, "%5d  %6d  %4s  %6d  %7.1f  %5d  %6d  %7s  ", l.level, l.bridgeTries,
                   l.caveTries > 0 ? std::to_string(l.caveTries).c_str() : "-", d, l.seconds, l.items,
-                  l.points);
+                  l.points, futures);
     out << line << deathsText(l.deaths) << (l.finished ? "" : "  (not finished)") << "\n";
   }
   char line[160];
@@ -869,6 +885,8 @@ void printTable(const Report& r, std::ostream& out) {
   out << line;
   out << (r.finished ? "finished" : "not finished: " + r.failure) << ", ended on the " << r.endScene
       << " screen\n";
+  out << "(tries: of the bridge and of the cave; futures: share of the futures the look-ahead\n"
+         " tried that ended in a death; by hazard: the deaths of the hero itself)\n";
 }
 
 json reportJson(const Report& r) {
@@ -882,6 +900,8 @@ json reportJson(const Report& r) {
                       {"cave_tries", l.caveTries},
                       {"deaths", d},
                       {"deaths_by_hazard", l.deaths},
+                      {"futures_tried", l.futuresTried},
+                      {"deadly_futures_by_hazard", l.foresightDeaths},
                       {"seconds", l.seconds},
                       {"items", l.items},
                       {"points", l.points},

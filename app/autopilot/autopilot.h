@@ -47,6 +47,11 @@ struct LevelResult {
   int items = 0;                               // items carried out of the level's last exit
   int points = 0;                              // points the level's exit tallies added
   bool finished = false;
+  // The futures its look-ahead tried on this level, and those that ended in
+  // a death, by hazard: how narrow the way through is, even where the
+  // autopilot itself never dies.
+  int futuresTried = 0;
+  std::map<std::string, int> foresightDeaths;
 };
 
 // What one exit tally showed, and whether its arithmetic held.
@@ -86,6 +91,8 @@ class Pilot {
   Report run();
   // Called with every input as it is queued.
   std::function<void(const InputEvent&)> onInput;
+  // Called after every step the player runs, with the step count.
+  std::function<void(std::uint64_t)> onStep;
 
  private:
   struct Impl;
