@@ -126,6 +126,10 @@ void BridgeScene::updateHero() {
   } else {
     // 3.
     h->alpha = 1;
+    if (heroFade) {
+      qm::engine().tweens().cancel(heroFade);
+      heroFade = 0;
+    }
     if (auto* b = h->body()) b->setGravityScale(10);
     if (direction == Facing::None) direction = mirrored ? Facing::Left : Facing::Right;
     h->xScale = direction == Facing::Left ? -kPlayScale : kPlayScale;
