@@ -86,7 +86,7 @@ void BridgeScene::cancelTrapAndSpikeTimers() {
 // stopping the world under them.
 void BridgeScene::removeOwnBodies() {
   auto& ph = qm::engine().physics();
-  releaseJoint();
+  drag.releaseJoint();
   std::vector<qm::DisplayObject*> withBodies;
   std::function<void(qm::Group&)> walk = [&](qm::Group& g) {
     for (auto& c : g.children()) {
@@ -430,7 +430,7 @@ void BridgeScene::die() {
   }
   sfx_mgr::die();
   // 6.
-  releaseJoint();
+  drag.releaseJoint();
 }
 
 bool BridgeScene::onScreenTouch(const qm::TouchEvent& e) {
@@ -526,7 +526,7 @@ void BridgeScene::leave(const char* target) {
   // 2.
   stopEmitter();
   qm::engine().physics().pause();
-  releaseFinger();
+  drag.release(hero.get());
   cancelTrapAndSpikeTimers();
   if (auto* h = hero.get()) {
     h->pause();
@@ -571,7 +571,7 @@ void BridgeScene::exitToCave() {
 void BridgeScene::hide(qm::ScenePhase phase) {
   if (phase == qm::ScenePhase::Will) {
     hiding = true;
-    releaseFinger();
+    drag.release(hero.get());
     removeOwnBodies();
     removeScreenTouch();
     removeTick();
@@ -606,8 +606,7 @@ void BridgeScene::hide(qm::ScenePhase phase) {
   removeScreenTouch();
   removeTick();
   removeContact();
-  tempJoint = nullptr;
-  isFocus = false;
+  drag.forget();
 }
 
 void BridgeScene::destroy() {

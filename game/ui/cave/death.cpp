@@ -26,7 +26,7 @@ void CaveScene::die(const char* killer) {
   // joint stays until the retry; the finger's focus is given up so that the
   // next touch reaches the popup.
   heroTouchOn_ = false;
-  if (isFocus_) qm::engine().input().setFocus(nullptr, focusId_);
+  drag_.yieldFocus();
   if (auto* d = dragon_.get()) d->isVisible = false;
   for (int i = 0; i < numSkeletons_; ++i) skeletons_[i].obj->pause();
 
@@ -72,8 +72,8 @@ void CaveScene::retry() {
   auto& ph = qm::engine().physics();
   // 1.
   finished_ = false;
-  removeJoint("there is still a physics object that could be cleaned up");
-  isFocus_ = false;
+  drag_.releaseJoint("there is still a physics object that could be cleaned up");
+  drag_.drop();
   ph.start();
   ph.setGravity(0, 0);
   // 2.
@@ -112,7 +112,7 @@ void CaveScene::retry() {
     placeTimer_ = 0;
     hero_->x = entryX_;
     hero_->y = entryY_ + 5;
-    hero_->xScale = hero_->yScale = geo::kWaitScale;
+    hero_->xScale = hero_->yScale = play::kWaitScale;
     // Standing on its first frame, as on entering the cave: it died
     // mid-stride, and would run on the spot in the door.
     hero_->setFrame(1);
