@@ -80,7 +80,7 @@ class BridgeScene : public qm::Scene {
   void die();
   bool onScreenTouch(const qm::TouchEvent& e);
   void retry();
-  void leave(const char* target);
+  void leave(const std::string& to);
   void onMenuTap();
   void exitToCave();
   void addScreenTouch();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/ui/cave/cave_scene.h"
+#include "game/ui/play/rules.h"
 #include "game/ui/screens.h"
 #include "game/util/level_mapper.h"
 #include "game/util/progress.h"
@@ -352,24 +353,14 @@ void CaveScene::onMenu() {
   detachTick();
   qm::engine().physics().pause();
   drag_.releaseJoint("there is still a physics object that could be cleaned up");
-  // 2.
-  qm::engine().scenes().setVar("from_game", true);
-  qm::engine().scenes().loadScene("picker");
-  // 3. Press animation, then away to the picker.
-  qm::DisplayObject* button = hud_.menuButton();
-  auto go = [this] {
+  const std::string to = progress::leave_target(false);
+  progress::begin_leaving(to);
+  // The button's press, then away.
+  play::press_button(hud_.menuButton(), [this, to] {
     hud_.show(0);
     tally_.hide();
     if (auto* d = dragon_.get()) d->isVisible = false;
-    qm::engine().scenes().gotoScene("picker", qm::Effect::CrossFade, 750);
-    sfx::play_bg_music();
-  };
-  if (!button) {
-    go();
-    return;
-  }
-  qm::tweenTo(button, play::Props().xScale(0.7).yScale(0.7), 150, 0, qm::Easing::Linear, [button, go] {
-    qm::tweenTo(button, play::Props().xScale(0.75).yScale(0.75), 150, 0, qm::Easing::Linear, go);
+    progress::cross_fade_to(to);
   });
 }
 
