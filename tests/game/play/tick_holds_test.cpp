@@ -152,7 +152,7 @@ TEST(TickHolds, TrapDoorDropsTheHeroAtThreeHundredUnitsPerSecond) {
     r.hero().x = g->x;   // over the open trap section, the finger with it
     r.moveFinger(g->x, r.fingerY);
     r.h.frames(1);       // the tick has let go of the hero and the fall has begun
-    ASSERT_FALSE(s.isFocus);
+    ASSERT_FALSE(s.drag.held());
     int frames = 0;
     double y = r.hero().y;
     while (!s.dead && frames < 120) {
