@@ -717,13 +717,15 @@ struct Pilot::Impl {
   }
 
   // Tries every plan in copies of the game, `jobs` at a time, stopping after
-  // the first round that holds a safe arrival.
+  // the first round (of eight) that holds a safe arrival.
   std::pair<int, Outcome> search(const std::vector<Plan>& plans, const Goal& g, bool bridge) {
     const int sum0 = carriedSum(s);
     std::fflush(nullptr);
     int best = -1;
     Outcome bestOut;
-    const std::size_t round = static_cast<std::size_t>(std::max(2, jobs * 2));
+    // Rounds of a fixed size, whatever the number of CPUs, so that the same
+    // plans are weighed and the run is the same on every machine.
+    const std::size_t round = 8;
     for (std::size_t start = 0; start < plans.size(); start += round) {
       const std::size_t end = std::min(plans.size(), start + round);
       // Run at most `jobs` copies at once.
@@ -790,7 +792,7 @@ struct Pilot::Impl {
     std::vector<Plan> plans = candidates(bridge, g);
     auto [best, out] = search(plans, g, bridge);
     if (out.rank() < 3) {
-      std::vector<Plan> more = explore(bridge, g, 8 * std::max(2, jobs));
+      std::vector<Plan> more = explore(bridge, g, 24);
       auto [b2, o2] = search(more, g, bridge);
       if (b2 >= 0 && (best < 0 || o2.betterThan(out))) {
         const std::size_t at = plans.size();
