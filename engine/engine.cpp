@@ -44,7 +44,9 @@ EngineConfig checked(EngineConfig c) {
 
 Engine::Engine(const EngineConfig& cfgIn)
     : cfg_(checked(cfgIn)),
-      content_(ContentArea::fit(cfg_.contentW, cfg_.contentH, cfg_.pixelW, cfg_.pixelH)),
+      content_(ContentArea::fit(cfg_.contentW, cfg_.contentH, cfg_.deviceW > 0 ? cfg_.deviceW : cfg_.pixelW,
+                                cfg_.deviceH > 0 ? cfg_.deviceH : cfg_.pixelH)
+                   .shownIn(cfg_.pixelW, cfg_.pixelH)),
       files_(cfg_.documentsDir, cfg_.resourceDir),
       platform_(cfg_.platform, cfg_.headless),
       random_(cfg_.seed) {
@@ -58,6 +60,7 @@ Engine::Engine(const EngineConfig& cfgIn)
   setRemovalHook(&Engine::onObjectRemoved);
   audio_ = cfg_.silentAudio ? makeSilentAudio(cfg_.resourceDir) : makeMixerAudio(cfg_.resourceDir);
   scenes_ = std::make_unique<SceneManager>(stage_);
+  input_.setTouchArea(content_.xMin, content_.yMin, content_.xMax, content_.yMax);
 }
 
 Engine::~Engine() {
@@ -103,9 +106,7 @@ std::int64_t Engine::osTime() const {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-void Engine::resizeOutput(int pixelW, int pixelH) {
-  content_ = ContentArea::fit(content_.W, content_.H, pixelW, pixelH);
-}
+void Engine::resizeOutput(int pixelW, int pixelH) { content_ = content_.shownIn(pixelW, pixelH); }
 
 ListenerId Engine::addEnterFrame(std::function<void()> fn, DisplayObject* owner) {
   auto l = std::make_unique<FrameListener>();

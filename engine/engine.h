@@ -43,6 +43,9 @@ class Renderer;
 struct EngineConfig {
   double contentW = 320, contentH = 480;
   int pixelW = 320, pixelH = 480;     // output size (window drawable or --size)
+  // The portrait device screen the content area was chosen for, in pixels
+  // (0: the output size). A landscape output shows it letterboxed.
+  int deviceW = 0, deviceH = 0;
   bool headless = true;
   std::string platform = "linux";
   std::string documentsDir;           // required
@@ -81,7 +84,8 @@ class Engine {
   std::int64_t osTime() const;
 
   const ContentArea& content() const { return content_; }
-  // Refit to a new output size (window resized): the content size stays.
+  // Show the content area in a new output size (window resized, fullscreen):
+  // the content size and the visible box stay, only the letterbox changes.
   void resizeOutput(int pixelW, int pixelH);
 
   Stage& stage() { return stage_; }

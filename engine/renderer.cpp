@@ -126,9 +126,23 @@ void Renderer::draw(Group& root, const ContentArea& area) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderClear(r_);
+  // Nothing is drawn outside the visible box (sparks and fireballs that fly
+  // past the screen's edge stay out of the bars).
+  double x1, y1, x2, y2;
+  area.visiblePixels(x1, y1, x2, y2);
+  const int cx1 = std::max(0, static_cast<int>(std::lround(x1)));
+  const int cy1 = std::max(0, static_cast<int>(std::lround(y1)));
+  const int cx2 = std::min(area.pixelW, static_cast<int>(std::lround(x2)));
+  const int cy2 = std::min(area.pixelH, static_cast<int>(std::lround(y2)));
+  const bool clip = cx1 > 0 || cy1 > 0 || cx2 < area.pixelW || cy2 < area.pixelH;
+  if (clip) {
+    const SDL_Rect box{cx1, cy1, std::max(0, cx2 - cx1), std::max(0, cy2 - cy1)};
+    SDL_RenderSetClipRect(r_, &box);
+  }
   const Affine base{area.scale, 0, 0, area.scale, area.offsetX, area.offsetY};
   drawObject(root, base, 1.0, area);
   flush();
+  if (clip) SDL_RenderSetClipRect(r_, nullptr);
 }
 
 void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentAlpha, const ContentArea& area) {
