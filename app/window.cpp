@@ -143,6 +143,20 @@ int runWindow(const AppOptions& o, const char* argv0) {
     std::fprintf(stderr, "quillmarch: %s\n", bad.c_str());
     return 1;
   }
+  const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = askedDriver && *askedDriver;
+  auto noDisplay = [](const char* drv) {
+    std::fprintf(stderr,
+                 "quillmarch: no display to open a window on (%s); set DISPLAY, or use --headless --script FILE\n",
+                 drv);
+  };
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // No X11 or Wayland display: say so before SDL probes (and complains).
+  if (!driverAsked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return 1;
+  }
+#endif
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -152,16 +166,10 @@ int runWindow(const AppOptions& o, const char* argv0) {
   // Without a display SDL falls back to drivers that show nothing: the game
   // would run unseen until killed. Only an explicit SDL_VIDEODRIVER asks for them.
   if (const char* drv = SDL_GetCurrentVideoDriver();
-      drv && (std::string(drv) == "offscreen" || std::string(drv) == "dummy")) {
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (!asked || !*asked) {
-      std::fprintf(stderr,
-                   "quillmarch: no display to open a window on (only SDL's \"%s\" video driver works here); "
-                   "set DISPLAY, or use --headless --script FILE\n",
-                   drv);
-      SDL_Quit();
-      return 1;
-    }
+      drv && !driverAsked && (std::string(drv) == "offscreen" || std::string(drv) == "dummy")) {
+    noDisplay((std::string("only SDL's \"") + drv + "\" video driver works here").c_str());
+    SDL_Quit();
+    return 1;
   }
   int rc = 0;
   {

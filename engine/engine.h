@@ -115,6 +115,10 @@ class Engine {
   bool suspended() const { return suspended_; }
 
   void step();                      // one fixed step
+  // A one-line notice drawn over every scene, near the bottom of the visible
+  // box, for `ms` ms then faded out (the object is named "notice"). A new
+  // notice replaces the one showing.
+  void showNotice(const std::string& text, double ms = 2500);
   // Drawing: attach an SDL renderer (window or offscreen software surface).
   void attachRenderer(SDL_Renderer* r);
   Renderer* renderer() { return renderer_.get(); }
@@ -152,6 +156,7 @@ class Engine {
   struct FrameListener;
   std::vector<std::unique_ptr<FrameListener>> frameListeners_;
   std::vector<std::function<void(const std::string&)>> systemListeners_;
+  Ref<Group> notice_;
   ListenerId nextListener_ = 1;
   // Offscreen software drawing for screenshots (made on first use).
   SDL_Surface* shotSurface_ = nullptr;
