@@ -198,7 +198,7 @@ void BridgeScene::trapFall() {
       b->setLinearVelocity(0, 300);
       b->setFixedRotation(false);
     }
-    releaseFinger();
+    drag.release(hero.get());
   }
 }
 
