@@ -307,7 +307,7 @@ void BridgeScene::showDid() {
   startTimer = later(250, [this] {
     startTimer = 0;
     if (!tickId) tickId = qm::engine().addEnterFrame([this] { tick(); }, &view());
-    if (auto* h = hero.get()) qm::tweenTo(h, Props().alpha(1), 250);
+    if (auto* h = hero.get()) heroFade = qm::tweenTo(h, Props().alpha(1), 250);
     for (int i = 0; i < numSpikes; ++i)
       if (auto* s = spikes[i].gfx.get()) qm::tweenTo(s, Props().alpha(1), 250);
     if (emitter && qm::engine().particles().alive(emitter)) emitter->start();
@@ -469,7 +469,7 @@ void BridgeScene::retry() {
   if (auto* h = hero.get()) {
     h->alpha = 0;
     later(200, [this] {
-      if (auto* hh = hero.get()) qm::tweenTo(hh, Props().alpha(1), 100, 100);
+      if (auto* hh = hero.get()) heroFade = qm::tweenTo(hh, Props().alpha(1), 100, 100);
     });
   }
   // 7.

@@ -163,6 +163,9 @@ class BridgeScene : public qm::Scene {
   qm::ListenerId tickId = 0, contactId = 0, screenTouchId = 0;
   qm::TimerId startTimer = 0, firstFbTimer = 0, flyerTimer = 0, doorTimer = 0;
   bool doorTimerStarted = false;
+  // The hero's fade-in after show or retry; play makes the hero opaque at once
+  // and ends it, so the tween cannot dim a hero the tick holds opaque.
+  qm::TweenId heroFade = 0;
   qm::TimerId trap_timer = 0, gator_timer = 0, maneater_timer = 0, fire_bird_timer = 0;
   bool flyerHeld = false;   // the flyer-pass timer is held (cleared on hide)
 

@@ -91,6 +91,10 @@ void BridgeScene::updateHero() {
   } else {
     // 3.
     h->alpha = 1;
+    if (heroFade) {
+      qm::engine().tweens().cancel(heroFade);
+      heroFade = 0;
+    }
     if (auto* b = h->body()) b->setGravityScale(10);
     if (drag.facing == Facing::None) drag.facing = mirrored ? Facing::Left : Facing::Right;
     h->xScale = drag.facing == Facing::Left ? -kPlayScale : kPlayScale;
