@@ -149,6 +149,13 @@ void Engine::step() {
   input_.deliver(stage_);
   timers_.advance(nowMs_);
   tweens_.advance(nowMs_);
+  // Physics steps before the tick and delivers its collision-began events,
+  // so whatever the tick then holds or clamps (positions, rotations,
+  // velocities) is what is drawn and what the next step starts from.
+  if (physics_.isRunning()) physics_.step(kStepMs / 1000.0);
+  // Animations advance before the tick too: the entry the tick reads (a
+  // spike that is out, say) is the entry drawn this frame.
+  advanceSprites(stage_.top(), kStepMs);
   // Listeners added during the tick run from the next step on.
   const std::size_t n = frameListeners_.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -162,8 +169,6 @@ void Engine::step() {
     if (fn) fn();
   }
   std::erase_if(frameListeners_, [](const auto& l) { return l->removed; });
-  if (physics_.isRunning()) physics_.step(kStepMs / 1000.0);
-  advanceSprites(stage_.top(), kStepMs);
   particles_.advance(kStepMs);
   scenes_->applyPending();
   scenes_->advance(nowMs_);

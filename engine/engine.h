@@ -5,11 +5,15 @@
 //   1. deliver queued input (touch, tap, key);
 //   2. fire due timers (by due time, then creation);
 //   3. advance tweens;
-//   4. run the enter-frame listeners;
-//   5. step physics (when started and not paused), then deliver its
+//   4. step physics (when started and not paused), then deliver its
 //      collision-began events;
-//   6. advance sprite animations and particles;
+//   5. advance sprite animations;
+//   6. run the enter-frame listeners (the game's tick);
+//   7. advance particles;
 //   then apply a pending scene change and advance the scene transition.
+// The tick runs last of what moves things, so what it holds or clamps
+// (positions, rotations, velocities) and the sprite entries it reads are
+// what is drawn, and what it writes to a body is where the next step starts.
 // Drawing is separate (Engine::draw), done by the app when a frame is shown.
 #pragma once
 #include <cstdint>

@@ -195,10 +195,13 @@ void BridgeScene::trapFall() {
   const double left = g->x - 0.5 * g->width();
   if (h->x > left && h->x < left + g->width()) {
     if (auto* b = h->body()) {
+      // The door holds the fall at 300 units/s: gravity, which the hero
+      // update set again this tick, would add a step's worth to it.
+      b->setGravityScale(0);
       b->setLinearVelocity(0, 300);
       b->setFixedRotation(false);
     }
-    releaseFinger();
+    drag.release(hero.get());
   }
 }
 

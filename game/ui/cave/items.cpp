@@ -59,8 +59,7 @@ void CaveScene::buildItems() {
   for (int i = 0; i < kItemKinds; ++i) {
     Item& it = items_[i];
     it.kind = kItems[i].kind;
-    it.obj = make_sheet_sprite(view(), kItems[i].sheet);
-    it.obj->name = kItems[i].name;
+    it.obj = sheets_.make(view(), kItems[i].sheet, kItems[i].name);
     it.obj->xScale = it.obj->yScale = kItems[i].scale;
     it.obj->play();
   }
@@ -179,9 +178,9 @@ void CaveScene::completeLevel() {
   screenTouchOn_ = false;
   detachTick();
   qm::engine().physics().pause();
-  removeJoint("there is still a physics object that could be cleaned up");
+  drag_.releaseJoint("there is still a physics object that could be cleaned up");
   // 2. Into the door.
-  const double sx = direction_ == Facing::Left ? -0.1 : 0.1;
+  const double sx = drag_.facing == Facing::Left ? -0.1 : 0.1;
   qm::tweenTo(hero_, play::Props().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
   // 3. Progress (stores die_cnt_on_this_screen 0, on_deck, level, badge).
   progress::advance_after_cave(level_);
