@@ -113,8 +113,8 @@ def font_stanzas(res):
         s = "Files: " + " ".join("res/" + r for r in rels) + "\n"
         s += "Copyright: " + cr[0] + "".join("\n " + c for c in cr[1:]) + "\n"
         s += "License: " + lic + "\n"
-        s += "Comment: " + (upstream_name + ", from Debian's package; " if upstream_name else "")
-        s += "its copyright file ships beside the font as " + os.path.relpath(lic_path, res) + ".\n"
+        s += "Comment: " + ("From Debian's package " + upstream_name + "; its" if upstream_name else "Its")
+        s += " copyright file is\n kept beside the font as res/" + os.path.relpath(lic_path, res) + ".\n"
         stanzas.append(s)
         inline = field(upstream, "License")
         if inline and len(inline) > 1:   # the text given in the stanza itself
