@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/window.h"
+#include "engine/log.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
     std::fputs(app::usage().c_str(), stdout);
     return 0;
   }
+  if (o.version) {
+    std::fputs(app::versionText().c_str(), stdout);
+    return 0;
+  }
+  qm::setVerbose(o.verbose);
   if (!o.headless) return app::runWindow(o, argv[0]);
   if (o.autopilot) return app::autopilot::runHeadless(o);
 

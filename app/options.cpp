@@ -38,7 +38,8 @@ std::string usage() {
          "  --headless           run without a window (needs --script)\n"
          "  --size WxH           device size in pixels (default 540x960): the window's\n"
          "                       size, or the headless output; sets the content area\n"
-         "  --fullscreen         fill the screen (the desktop's resolution)\n"
+         "  --fullscreen         fill the screen (the desktop's resolution); F11 or\n"
+         "                       Alt+Enter toggles it in the window\n"
          "  --platform NAME      platform name the game sees: android, ios, linux, ...\n"
          "  --data-dir DIR       documents directory (settings.json); headless default:\n"
          "                       a fresh temporary directory removed at the end\n"
@@ -53,13 +54,21 @@ std::string usage() {
          "                       headless it needs no script, in a window it is a demo\n"
          "  --levels A-B         with --autopilot: play levels A to B only (1-35)\n"
          "  --report FILE        with --autopilot: also write its figures as JSON\n"
+         "  --verbose            also print the game's debug lines on standard error\n"
          "  --help               show this help\n"
+         "  --version            print the version\n"
          "\n"
          "Script commands (one a line, # starts a comment, content units, ms):\n"
          "  wait MS | frames N | touch began|moved|ended|cancelled X Y [ID] | tap X Y |\n"
          "  drag X1 Y1 X2 Y2 MS [ID] | key back|volumeup|volumedown|NAME down|up |\n"
          "  set KEY VALUE | goto SCENE [EFFECT MS] | state | screenshot FILE | quit\n";
 }
+
+#ifndef QM_VERSION
+#define QM_VERSION "0"
+#endif
+
+std::string versionText() { return std::string("quillmarch ") + QM_VERSION + "\n"; }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
   out = AppOptions{};
@@ -92,8 +101,12 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 
     if (opt == "--help" || opt == "-h") {
       if (!flag(out.help)) return false;
+    } else if (opt == "--version") {
+      if (!flag(out.version)) return false;
     } else if (opt == "--headless") {
       if (!flag(out.headless)) return false;
+    } else if (opt == "--verbose") {
+      if (!flag(out.verbose)) return false;
     } else if (opt == "--fullscreen") {
       if (!flag(out.fullscreen)) return false;
     } else if (opt == "--size") {
@@ -182,7 +195,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       return false;
     }
   }
-  if (out.help) return true;
+  if (out.help || out.version) return true;
   if (!out.script.empty()) out.headless = true;
   if (out.autopilot && !out.script.empty()) {
     error = "--autopilot plays by itself; it cannot be used with --script";

@@ -19,6 +19,8 @@ struct AppOptions {
   int firstLevel = 1, lastLevel = 35;   // --levels A-B (with --autopilot)
   bool levelsGiven = false;
   std::string report;        // --report FILE: the autopilot's figures as JSON
+  bool version = false;      // --version
+  bool verbose = false;      // --verbose: the game's debug lines on standard error
 };
 
 // Parses argv[1..]. False with `error` set (one line) for a bad command line.
@@ -27,5 +29,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 bool parseSize(const std::string& s, int& w, int& h);
 // The --help text.
 std::string usage();
+// The --version text: the program's name and version, one line.
+std::string versionText();
 
 }  // namespace app

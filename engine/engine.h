@@ -28,6 +28,7 @@
 #include "engine/display.h"
 #include "engine/files.h"
 #include "engine/input.h"
+#include "engine/owner.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
@@ -47,6 +48,9 @@ class Renderer;
 struct EngineConfig {
   double contentW = 320, contentH = 480;
   int pixelW = 320, pixelH = 480;     // output size (window drawable or --size)
+  // The portrait device screen the content area was chosen for, in pixels
+  // (0: the output size). A landscape output shows it letterboxed.
+  int deviceW = 0, deviceH = 0;
   bool headless = true;
   std::string platform = "linux";
   std::string documentsDir;           // required
@@ -85,7 +89,8 @@ class Engine {
   std::int64_t osTime() const;
 
   const ContentArea& content() const { return content_; }
-  // Refit to a new output size (window resized): the content size stays.
+  // Show the content area in a new output size (window resized, fullscreen):
+  // the content size and the visible box stay, only the letterbox changes.
   void resizeOutput(int pixelW, int pixelH);
 
   Stage& stage() { return stage_; }
@@ -102,7 +107,8 @@ class Engine {
   AutomationHooks& hooks() { return hooks_; }
 
   // Enter-frame listeners, run in order of registration. With an owner the
-  // listener is removed when the owner is removed.
+  // listener is removed when the owner is removed. Like every listener it is
+  // also bound to the current Owner (engine/owner.h) and dropped when that ends.
   ListenerId addEnterFrame(std::function<void()> fn, DisplayObject* owner = nullptr);
   void removeEnterFrame(ListenerId id);
 
@@ -115,6 +121,10 @@ class Engine {
   bool suspended() const { return suspended_; }
 
   void step();                      // one fixed step
+  // A one-line notice drawn over every scene, near the bottom of the visible
+  // box, for `ms` ms then faded out (the object is named "notice"). A new
+  // notice replaces the one showing.
+  void showNotice(const std::string& text, double ms = 2500);
   // Drawing: attach an SDL renderer (window or offscreen software surface).
   void attachRenderer(SDL_Renderer* r);
   Renderer* renderer() { return renderer_.get(); }
@@ -151,7 +161,8 @@ class Engine {
   std::unique_ptr<Renderer> renderer_;
   struct FrameListener;
   std::vector<std::unique_ptr<FrameListener>> frameListeners_;
-  std::vector<std::function<void(const std::string&)>> systemListeners_;
+  std::vector<std::pair<Owner, std::function<void(const std::string&)>>> systemListeners_;
+  Ref<Group> notice_;
   ListenerId nextListener_ = 1;
   // Offscreen software drawing for screenshots (made on first use).
   SDL_Surface* shotSurface_ = nullptr;

@@ -2,6 +2,7 @@
 // contact rule, the per-frame tick, death and retry, and the ways off the
 // screen.
 #include "game/ui/bridge/bridge.h"
+#include "game/ui/play/bodies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,7 +288,7 @@ void BridgeScene::showDid() {
   {
     qm::BodyDef d;
     d.type = qm::BodyType::Dynamic;
-    d.name = "player";
+    d.name = play::name_of(play::Body::Player);
     d.shapes.push_back(qm::ShapeDef::box(20, 40, 10, 1, 0));
     ph.addBody(hero.get(), d);
   }
@@ -342,17 +343,24 @@ void BridgeScene::showDid() {
 void BridgeScene::onCollision(const qm::Collision& c) {
   auto* h = hero.get();
   if (!h || dead || finished || leaving) return;
-  if (c.name1 != "player" && c.name2 != "player") return;
-  if (std::fabs(std::fabs(h->xScale) - 0.25) > 1e-9 || h->alpha < 1) return;
-  const std::string& other = c.other("player");
-  if (other == "spikes" || other == "fb1" || other == "fb2" || other == "bug" ||
-      other == "oink" || other == "eagle") {
-    die();
-  } else if (other == "chest") {
-    chestTaken();
-  } else if (other == "coin" || other == "apple" || other == "cherry" || other == "gem" ||
-             other == "key") {
-    pickUp(c.objectNamed(other));
+  using play::Body;
+  const Body other = play::other_than(c, Body::Player);
+  if (other == Body::None) return;
+  if (std::fabs(std::fabs(h->xScale) - play::kPlayScale) > 1e-9 || h->alpha < 1) return;
+  switch (other) {
+    case Body::Spikes:
+    case Body::Fb1:
+    case Body::Fb2:
+    case Body::Bug:
+    case Body::Oink:
+    case Body::Eagle: die(); break;
+    case Body::Chest: chestTaken(); break;
+    case Body::Coin:
+    case Body::Apple:
+    case Body::Cherry:
+    case Body::Gem:
+    case Body::Key: pickUp(c.objectNamed(play::name_of(other))); break;
+    default: break;
   }
 }
 

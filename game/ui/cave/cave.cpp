@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/ui/cave/cave_scene.h"
+#include "game/ui/play/bodies.h"
 #include "game/ui/play/rules.h"
 #include "game/ui/screens.h"
 #include "game/util/level_mapper.h"
@@ -30,6 +31,8 @@ constexpr RockDef kRocks[3] = {
 CaveScene::CaveScene() = default;
 CaveScene::~CaveScene() = default;
 
+// A deferred step of this visit: it never runs once the cave has begun to
+// hide (it is bound to the visit current now) nor once the view is gone.
 qm::TimerId CaveScene::later(double ms, std::function<void()> fn) {
   return qm::after(ms, std::move(fn), &view());
 }
@@ -155,7 +158,7 @@ void CaveScene::showWill() {
     qm::BodyDef def;
     def.type = qm::BodyType::Static;
     def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
-    def.name = "rock";
+    def.name = play::name_of(play::Body::Rock);
     qm::engine().physics().addBody(r.obj, def);
   }
 
@@ -273,7 +276,7 @@ void CaveScene::ensurePhysics() {
       qm::BodyDef def;
       def.type = qm::BodyType::Static;
       def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
-      def.name = "rock";
+      def.name = play::name_of(play::Body::Rock);
       ph.addBody(r.obj, def);
     }
   }

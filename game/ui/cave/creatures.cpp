@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/ui/cave/cave_scene.h"
+#include "game/ui/play/bodies.h"
 #include "game/util/level_mapper.h"
 #include "game/util/sfx_mgr.h"
 
@@ -49,12 +50,8 @@ namespace {
 constexpr double kFlightMs = 750;        // a fireball's flight
 constexpr std::int64_t kCoolDownS = 0;   // whole seconds between launches, beyond the first
 
-qm::BodyDef kinematicBox(double w, double h, const char* name) {
-  qm::BodyDef def;
-  def.type = qm::BodyType::Kinematic;
-  def.shapes = {qm::ShapeDef::box(w, h, 0, 0, 0)};
-  def.name = name;
-  return def;
+qm::BodyDef kinematicBox(double w, double h, play::Body kind) {
+  return play::body_def(kind, qm::BodyType::Kinematic, {qm::ShapeDef::box(w, h, 0, 0, 0)});
 }
 
 // The dragon's look by level: the first matching row.
@@ -124,11 +121,11 @@ void CaveScene::buildCreatures() {
   if (hasSpider_) {
     spider_ = sheets_.make(v, "spider", "gfx_spider");
     spider_->xScale = spider_->yScale = 0.5;
-    ph.addBody(spider_, kinematicBox(32, 16, "spider"));
+    ph.addBody(spider_, kinematicBox(32, 16, play::Body::Spider));
   }
   if (hasKnight_) {
     knight_ = sheets_.make(v, "knight", "gfx_knight_1");
-    ph.addBody(knight_, kinematicBox(20, 40, "knight"));
+    ph.addBody(knight_, kinematicBox(20, 40, play::Body::Knight));
   }
   if (hasSlug_) {
     slug_ = sheets_.make(v, "slug", "gfx_slug");
@@ -136,10 +133,10 @@ void CaveScene::buildCreatures() {
   }
   if (hasOrge_) {
     orge_ = sheets_.make(v, "orge", "gfx_orge");
-    ph.addBody(orge_, kinematicBox(16, 40, "orge"));
+    ph.addBody(orge_, kinematicBox(16, 40, play::Body::Orge));
   }
   const char* names[2] = {"gfx_skeleton_1", "gfx_skeleton_2"};
-  const char* bodies[2] = {"skeleton_1", "skeleton_2"};
+  constexpr play::Body bodies[2] = {play::Body::Skeleton1, play::Body::Skeleton2};
   for (int i = 0; i < numSkeletons_; ++i) {
     Skeleton& s = skeletons_[i];
     s.obj = sheets_.make(v, "skeleton", names[i]);
@@ -296,7 +293,7 @@ void CaveScene::slugTick() {
                                slugTween_ = 0;
                                slugState_ = SlugState::TheChase;
                                slugTimeAlive_ = qm::os_time();
-                               qm::engine().physics().addBody(s, kinematicBox(22, 16, "slug"));
+                               qm::engine().physics().addBody(s, kinematicBox(22, 16, play::Body::Slug));
                              });
   }
   if (slugState_ == SlugState::TheChase) {
@@ -402,7 +399,7 @@ void CaveScene::launcherTick() {
   o->play();
 
   // 5. A body only in flight.
-  static const char* kBodyNames[2] = {"fb1", "fb2"};
+  static constexpr play::Body kBodies[2] = {play::Body::Fb1, play::Body::Fb2};
   qm::cancelTimer(fb.bodyTimer);
   fb.bodyTimer = qm::after(
       5,
@@ -412,7 +409,7 @@ void CaveScene::launcherTick() {
         qm::BodyDef def;
         def.type = qm::BodyType::Kinematic;
         def.shapes = {qm::ShapeDef::circle(10, 0, 0, 0)};
-        def.name = kBodyNames[i];
+        def.name = play::name_of(kBodies[i]);
         qm::engine().physics().addBody(f.obj, def);
       },
       o);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/ui/cave/cave_scene.h"
+#include "game/ui/play/bodies.h"
 #include "game/util/sfx_mgr.h"
 
 namespace cave {
@@ -37,7 +38,7 @@ void CaveScene::giveHeroBody() {
   def.type = qm::BodyType::Dynamic;
   // A box 20 wide and 40 high centred on the sprite: corners (±10, ±20).
   def.shapes = {qm::ShapeDef::box(20, 40, 10, 0.05, 0)};
-  def.name = "player";
+  def.name = play::name_of(play::Body::Player);
   qm::engine().physics().addBody(hero_, def);
 }
 
