@@ -46,6 +46,11 @@ bool Files::resourceExists(const std::string& name) const { return exists(resour
 
 namespace {
 
+std::function<void(const std::string&)>& writeListener() {
+  static std::function<void(const std::string&)> fn;
+  return fn;
+}
+
 // The write itself: "path.tmp", fsync, rename over `path`. Returns an empty
 // string on success, else the console line that says what failed. Safe to
 // run on any thread (touches no engine state).
@@ -74,6 +79,7 @@ std::string writeNow(const std::string& path, const std::string& text) {
     ::unlink(tmp.c_str());
     return why;
   }
+  if (writeListener()) writeListener()(path);
   return {};
 }
 
@@ -181,6 +187,10 @@ bool Files::flushWrites() {
   std::unique_lock<std::mutex> lk(w.m);
   if (w.thread.joinable()) w.waitIdle(lk);
   return w.report(lk);
+}
+
+void Files::setWriteListener(std::function<void(const std::string& path)> fn) {
+  writeListener() = std::move(fn);
 }
 
 bool Files::exists(const std::string& path) {

@@ -23,9 +23,14 @@ class Platform {
   bool closeRequested() const { return closeRequested_; }
 
   // The share pop-up. Desktop: copies the text and the link to the
-  // clipboard and says so in a message box. Headless: only recorded.
+  // clipboard and says so in a message box. Web: the browser's share sheet,
+  // else a clipboard copy, and a notice in the game says which happened.
+  // Headless: only recorded.
   void showShare(const ShareRequest& r);
   const std::vector<ShareRequest>& shares() const { return shares_; }
+  // The one text a share copies: the text (else message, else body) with
+  // each link not already in it appended.
+  static std::string shareText(const ShareRequest& r);
 
   // Phone-only services; no-ops on the desktop.
   void setStatusBarHidden(bool) {}
