@@ -45,7 +45,7 @@ struct WebGame {
   double last = 0, acc = 0;
 };
 
-WebGame& game() {
+WebGame& web() {
   static WebGame g;
   return g;
 }
@@ -53,13 +53,13 @@ WebGame& game() {
 // One line on the page (not only the console), and the loop stops.
 void fail(const std::string& message) {
   std::fprintf(stderr, "quillmarch: %s\n", message.c_str());
-  game().failed = true;
+  web().failed = true;
   EM_ASM({ if (Module.qmShowError) Module.qmShowError(UTF8ToString($0)); }, message.c_str());
   emscripten_cancel_main_loop();
 }
 
 void setHidden(bool hidden) {
-  WebGame& g = game();
+  WebGame& g = web();
   g.hidden = hidden;
   if (g.engine) g.engine->setSuspended(hidden);   // freezes the clock, pauses the audio
   g.redraw = true;
@@ -72,7 +72,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 }
 
 void updateSizes() {
-  WebGame& g = game();
+  WebGame& g = web();
   int dw = 0, dh = 0, ww = 0, wh = 0;
   SDL_GetRendererOutputSize(g.renderer, &dw, &dh);
   SDL_GetWindowSize(g.window, &ww, &wh);
@@ -82,7 +82,7 @@ void updateSizes() {
 }
 
 void start() {
-  WebGame& g = game();
+  WebGame& g = web();
   g.started = true;
   if (const std::string bad = app::checkEssentialAssets(kResourceDir); !bad.empty()) {
     fail(bad);
@@ -141,7 +141,7 @@ void start() {
 }
 
 void frame() {
-  WebGame& g = game();
+  WebGame& g = web();
   if (g.failed || !g.storageLoaded) return;
   if (!g.started) {
     start();
@@ -197,7 +197,7 @@ extern "C" {
 // the events reported). "null" before the game has started.
 EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
   static std::string out;
-  WebGame& g = game();
+  WebGame& g = web();
   out = g.engine ? g.engine->state().dump() : "null";
   return out.c_str();
 }
@@ -206,13 +206,13 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
 // the browser's storage could not be read: the game starts from defaults).
 EMSCRIPTEN_KEEPALIVE void qm_web_storage_loaded(int ok) {
   if (!ok) std::fprintf(stderr, "quillmarch: stored settings unavailable, starting from defaults\n");
-  game().storageLoaded = true;
+  web().storageLoaded = true;
 }
 
 }  // extern "C"
 
 int main() {
-  WebGame& g = game();
+  WebGame& g = web();
   g.docs = qm::Files::defaultDocumentsDir("quillmarch", "quillmarch");
   // After every completed write, store the directory in IndexedDB.
   qm::Files::setWriteListener([](const std::string&) { EM_ASM({ Module.qmPersist(); }); });

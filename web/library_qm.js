@@ -10,6 +10,9 @@ mergeInto(LibraryManager.library, {
   // The share pop-up: the browser's share sheet where it has one, else a
   // clipboard copy. Reports to qm_web_share_done: 0 shared (or the player
   // closed the sheet), 1 copied, 2 nothing worked.
+  // SDL's audio and main loop call these from their own JavaScript, which
+  // the linker does not see: pulled in here, by something the game uses.
+  qm_share__deps: ['$autoResumeAudioContext', '$dynCall'],
   qm_share: function(titlePtr, textPtr, urlPtr) {
     var title = UTF8ToString(titlePtr), text = UTF8ToString(textPtr), url = UTF8ToString(urlPtr);
     function done(outcome) { Module.ccall('qm_web_share_done', null, ['number'], [outcome]); }

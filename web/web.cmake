@@ -30,6 +30,10 @@ find_package(nlohmann_json REQUIRED CONFIG NO_DEFAULT_PATH PATHS "${nlohmann_jso
 set(QM_LIBS SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
     SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static box2d::box2d nlohmann_json::nlohmann_json)
 
+# emcc's linker runs JavaScript that needs Debian's Node modules, which the
+# machine's node does not search by itself.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env "NODE_PATH=/usr/share/nodejs")
+
 # Exceptions are caught (a corrupt settings file is a parse error to
 # recover from), so they are on in every object and at the link.
 add_compile_options(-fexceptions)
@@ -55,7 +59,6 @@ function(qm_web_executable)
     -sMIN_WEBGL_VERSION=1
     -sEXPORTED_FUNCTIONS=_main,_qm_web_state,_qm_web_storage_loaded,_qm_web_share_done
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall"
     -sEXIT_RUNTIME=0)
   set_property(TARGET quillmarch APPEND PROPERTY LINK_DEPENDS "${lib}")
   file(GLOB_RECURSE _res CONFIGURE_DEPENDS "${QM_WEB_RES}/*")
