@@ -1,5 +1,5 @@
 // OS services on the desktop: the share pop-up becomes a clipboard copy and a
-// message box; headless runs only record the request.
+// notice inside the game; headless runs record the request and show the notice.
 #include "engine/platform.h"
 
 #include <SDL.h>
@@ -23,19 +23,19 @@ std::string Platform::shareText(const ShareRequest& r) {
 #ifndef __EMSCRIPTEN__   // the web build's share is in platform_web.cpp
 void Platform::showShare(const ShareRequest& r) {
   shares_.push_back(r);
-  if (headless_) return;
+  if (name_ == "android" || name_ == "ios") return;   // the phone's own share sheet
+  if (headless_) {
+    notice_ = kCopiedNotice;
+    return;
+  }
   const std::string text = shareText(r);
   if (SDL_SetClipboardText(text.c_str()) != 0) {
     log("platform", std::string("cannot copy to the clipboard: ") + SDL_GetError());
+    notice_ = kNotCopiedNotice;
     return;
   }
-  const std::string title = r.subject.empty() ? "Share" : r.subject;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(),
-                           "The text and the link have been copied to the clipboard. "
-                           "Paste them wherever you want to share them.",
-                           nullptr);
+  notice_ = kCopiedNotice;
 }
-
 #endif
 
 }  // namespace qm
