@@ -90,3 +90,37 @@ test('the game in a phone browser', async (t) => {
     fs.rmSync(profile, { recursive: true, force: true });
   }
 });
+
+// A browser without what the game needs says so on the page itself.
+test('a browser without WebAssembly or WebGL gets a message on the page', async (t) => {
+  const server = await serve(site);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qm-web-profile-'));
+  const ctx = await launchPhone(profile);
+  const cases = [
+    { name: 'no WebAssembly', init: () => { delete window.WebAssembly; }, says: 'no WebAssembly' },
+    { name: 'no WebGL', init: () => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+        };
+      }, says: 'no WebGL' },
+  ];
+  try {
+    for (const c of cases) {
+      await t.test(c.name, async () => {
+        const page = await ctx.newPage();
+        await page.addInitScript(c.init);
+        await page.goto(server.url);
+        const error = page.locator('#error');
+        await error.waitFor({ state: 'visible', timeout: 10000 });
+        assert.match(await error.textContent(), new RegExp(c.says));
+        assert.equal(await page.evaluate(() => typeof window.Module), 'undefined');   // nothing loaded
+        await page.close();
+      });
+    }
+  } finally {
+    await ctx.close();
+    await server.stop();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
