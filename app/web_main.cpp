@@ -14,6 +14,8 @@
 // The page reads the game through qm_web_state(): the same JSON as the
 // headless `state` command.
 #ifdef __EMSCRIPTEN__
+// EM_ASM's JavaScript names its arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>

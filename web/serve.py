@@ -70,7 +70,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         with open(send, 'rb') as f:
             while True:
-                chunk = f.read(1 << 16)
+                chunk = f.read(1 << 20)
                 if not chunk:
                     break
                 try:

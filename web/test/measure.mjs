@@ -18,7 +18,8 @@ const fresh = () => fs.mkdtempSync(path.join(os.tmpdir(), 'qm-measure-'));
 const median = (a) => { const b = [...a].sort((x, y) => x - y); return b[Math.floor(b.length / 2)]; };
 const out = { sizes: {} };
 for (const f of ['quillmarch.wasm', 'quillmarch.data', 'quillmarch.js', 'index.html']) {
-  out.sizes[f] = { raw: fs.statSync(path.join(site, f)).size, gzip: fs.statSync(path.join(site, f + '.gz')).size };
+  const gz = path.join(site, f + '.gz');
+  out.sizes[f] = { raw: fs.statSync(path.join(site, f)).size, gzip: fs.existsSync(gz) ? fs.statSync(gz).size : null };
 }
 
 async function firstFrame(throttle) {
