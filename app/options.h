@@ -17,6 +17,7 @@ struct AppOptions {
   std::string frameStats;    // --frame-stats FILE (windowed): one line per shown frame
   bool window = false;       // --window: play --script FILE in a window, in real time
   bool help = false;         // --help
+  bool verbose = false;      // --verbose: the game's debug lines on standard error
 };
 
 // Parses argv[1..]. False with `error` set (one line) for a bad command line.

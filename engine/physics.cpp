@@ -597,4 +597,16 @@ std::size_t Physics::jointCount() const {
 }
 b2World* Physics::world() const { return impl_->world.get(); }
 
+std::vector<Body*> Physics::touching(const DisplayObject* obj) const {
+  std::vector<Body*> out;
+  const Body* b = obj ? obj->body() : nullptr;
+  if (!b || !b->body_) return out;
+  for (b2ContactEdge* e = b->body_->GetContactList(); e; e = e->next) {
+    if (!e->contact->IsTouching()) continue;
+    auto* other = reinterpret_cast<Body*>(e->other->GetUserData().pointer);
+    if (other && other->object()) out.push_back(other);
+  }
+  return out;
+}
+
 }  // namespace qm

@@ -164,6 +164,11 @@ class Physics {
   TouchJoint* newTouchJoint(DisplayObject* obj, double x, double y);
   void removeJoint(TouchJoint* joint);
 
+  // The bodies touching the body of `obj` as of the last step, in the
+  // world's contact order; empty when `obj` has no body. Bodies whose object
+  // has been removed are left out.
+  std::vector<Body*> touching(const DisplayObject* obj) const;
+
   ListenerId addCollisionListener(std::function<void(const Collision&)> fn);
   void removeCollisionListener(ListenerId id);
 

@@ -79,6 +79,7 @@ class Renderer {
   std::vector<Batch> batches_;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
+  ContentArea area_;              // of the frame prepared
   std::uint64_t prepared_ = 0;    // signature of the frame prepared
   std::uint64_t submitted_ = 0;   // signature of the last frame drawn
   bool anySubmitted_ = false;

@@ -147,11 +147,11 @@ qm::Emitter* make_ambient(qm::Group* parent, int world) {
   return qm::engine().particles().newEmitter(parent, s);
 }
 
-void place_ambient(qm::Emitter* e, bool mirrored) {
+void place_ambient(qm::Emitter* e, bool mirrored, double W, double H) {
   if (!e || !qm::engine().particles().alive(e)) return;
   const double r = qm::engine().random().uniform();
-  e->x = (mirrored ? 0.15 : 0.2) * game::_W + r * 0.65 * game::_W;
-  e->y = 0.9 * game::_H;
+  e->x = (mirrored ? 0.15 : 0.2) * W + r * 0.65 * W;
+  e->y = 0.9 * H;
 }
 
 qm::Group* group() { return ready().group.get(); }

@@ -72,12 +72,14 @@ std::string leave_target(bool bridge) {
   return "picker";
 }
 
-std::string leave_play_screen(bool bridge) {
+void begin_leaving(const std::string& target) {
   set_from_game(true);
-  const std::string target = leave_target(bridge);
+  qm::engine().scenes().loadScene(target);
+}
+
+void cross_fade_to(const std::string& target) {
   qm::engine().scenes().gotoScene(target, qm::Effect::CrossFade, 750);
   if (target != "hooray") sfx::play_bg_music();
-  return target;
 }
 
 namespace {

@@ -22,15 +22,18 @@ void enter_picker();
 // Completion screen: level = 1, on_deck = 1.
 void restart_game();
 
-// Leaving a play screen (menu button, or the end of a world). The screen
-// stops its own play, pulses its menu button and hides its heads-up display;
-// this sets from_game, cross-fades (750 ms) to the target and restarts the
-// theme unless the target is the completion screen. `bridge`: the completion
-// screen is the target when on_deck is 36 (the cave always goes to the
-// picker). Returns the target scene's name.
-std::string leave_play_screen(bool bridge);
-// The target leave_play_screen() would choose, without leaving.
+// Leaving a play screen (menu button, or the end of a world) goes in two
+// steps around the menu button's press: begin_leaving() at once, then, once
+// the screen has stopped its own play, pressed its button and hidden its
+// heads-up display, cross_fade_to().
+// Where the menu button leads: the picker, or from the bridge the completion
+// screen when on_deck is 36 (the cave always goes to the picker).
 std::string leave_target(bool bridge);
+// Sets from_game and creates `target` ahead of the cross-fade.
+void begin_leaving(const std::string& target);
+// Cross-fades (750 ms) to `target` and restarts the theme unless the target
+// is the completion screen.
+void cross_fade_to(const std::string& target);
 
 // The scene variables (in memory, on the scene manager; unset reads false).
 bool from_game();

@@ -122,6 +122,25 @@ TEST_F(RuntimeFiles, PictureTableGivesDisplaySizes) {
   }
 }
 
+// The game's icon: one square PNG per hicolor size (the window, the desktop
+// launcher and the web manifest take them by path) and the scalable SVG.
+TEST_F(RuntimeFiles, IconsComeInEveryHicolorSize) {
+  for (int n : {16, 24, 32, 48, 64, 128, 256, 512}) {
+    const std::string f = "icons/hicolor/" + std::to_string(n) + "x" + std::to_string(n) + "/apps/quillmarch.png";
+    SDL_Surface* s = IMG_Load(res(f).c_str());
+    ASSERT_NE(s, nullptr) << f << ": " << IMG_GetError();
+    EXPECT_EQ(s->w, n) << f;
+    EXPECT_EQ(s->h, n) << f;
+    EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(s->format->format)) << f << " has no alpha";
+    SDL_FreeSurface(s);
+  }
+  std::ifstream svg(res("icons/quillmarch.svg"));
+  std::stringstream ss;
+  ss << svg.rdbuf();
+  EXPECT_NE(ss.str().find("<svg"), std::string::npos) << "icons/quillmarch.svg is not an SVG";
+  EXPECT_NE(ss.str().find("viewBox=\"0 0 512 512\""), std::string::npos) << "the icon is square";
+}
+
 TEST_F(RuntimeFiles, EverySoundLoadsAsChunkAndStream) {
   ASSERT_TRUE(audioOpen) << Mix_GetError();
   for (const auto& n : kSounds) {

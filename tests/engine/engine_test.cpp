@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/sprite.h"
 #include "tests/engine/core_fixture.h"
 
 using namespace qm;
@@ -50,7 +52,7 @@ TEST_F(EngineTest, HeadlessWallClockIsEpochPlusWholeSeconds) {
   EXPECT_NEAR(static_cast<double>(e.osTime()), static_cast<double>(std::time(nullptr)), 2);
 }
 
-TEST_F(EngineTest, StepRunsInputTimersTweensFramesInOrder) {
+TEST_F(EngineTest, StepRunsInputTimersTweensPhysicsSpritesThenFrames) {
   Engine& e = start();
   std::vector<std::string> order;
   Rect* r = e.stage().root().make<Rect>(50, 50);
@@ -60,13 +62,68 @@ TEST_F(EngineTest, StepRunsInputTimersTweensFramesInOrder) {
     order.push_back("input");
     return true;
   };
-  e.timers().after(0, [&] { order.push_back("timer x=" + std::to_string(int(r->y))); });
+  // A falling box that meets a floor in its first step, and a sprite whose
+  // animation turns to its second entry in the first step.
+  e.physics().setGravity(0, 0);
+  Rect* box = e.stage().root().make<Rect>(10, 10);
+  box->x = 200;
+  box->y = 100;
+  Rect* floor = e.stage().root().make<Rect>(100, 10);
+  floor->x = 200;
+  floor->y = 111;
+  Body* bb = e.physics().addBody(box, {BodyType::Dynamic, {ShapeDef::box(10, 10)}, "box"});
+  e.physics().addBody(floor, {BodyType::Static, {ShapeDef::box(100, 10)}, "floor"});
+  bb->setLinearVelocity(0, 60);
+  SheetLayout l;
+  l.grid = true;
+  l.frameWidth = l.frameHeight = 8;
+  l.numFrames = 2;
+  Sprite* spr = e.stage().root().make<Sprite>(ImageSheet::load("sprites/none.png", l),
+                                              std::vector<Sequence>{{"s", {1, 2}, 20, LoopDirection::Forward, 0}});
+  spr->play();
+  e.physics().addCollisionListener([&](const Collision& c) {
+    order.push_back("collision " + c.name1 + "+" + c.name2 + " entry=" + std::to_string(spr->frame()));
+  });
+  e.timers().after(0, [&] { order.push_back("timer y=" + std::to_string(int(r->y))); });
   e.tweens().to(r, {.y = 99}, 0);
-  e.addEnterFrame([&] { order.push_back("frame y=" + std::to_string(int(r->y))); });
+  const double startY = box->y;
+  e.addEnterFrame([&] {
+    order.push_back("frame y=" + std::to_string(int(r->y)) + " moved=" + std::to_string(box->y != startY) +
+                    " entry=" + std::to_string(spr->frame()));
+  });
   e.input().queueTouch(TouchPhase::Began, 25, 25);
   steps(1);
-  // The timer still sees the old y: tweens advance after timers, before the tick.
-  EXPECT_EQ(order, (std::vector<std::string>{"input", "timer x=25", "frame y=99"}));
+  // Timers still see the old y (tweens advance after them); the collision of
+  // the step is heard before the tick, which sees the step's positions and
+  // the entry the sprite is drawn with.
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "timer y=25", "collision box+floor entry=1",
+                                             "frame y=99 moved=1 entry=2"}));
+}
+
+// What a per-frame listener writes to an object with a body is what is
+// drawn and what the next step starts from: the step never moves it again
+// before the frame is drawn.
+TEST_F(EngineTest, WhatTheTickHoldsIsWhereTheNextStepStarts) {
+  Engine& e = start();
+  Rect* ball = e.stage().root().make<Rect>(10, 10);
+  ball->x = 50;
+  ball->y = 50;
+  Body* b = e.physics().addBody(ball, {BodyType::Dynamic, {ShapeDef::circle(5)}, "ball"});
+  b->setGravityScale(10);
+  std::vector<double> startOfStep;   // where the body was when each tick ran
+  e.addEnterFrame([&] {
+    startOfStep.push_back(ball->y);
+    ball->y = 50;   // held, whatever gravity did, and at rest
+    b->setLinearVelocity(0, 0);
+  });
+  for (int i = 0; i < 30; ++i) {
+    steps(1);
+    ASSERT_EQ(ball->y, 50) << "drawn where the tick put it, step " << i;
+  }
+  // Each step starts from the held place at rest: gravity moves it by one
+  // step's worth, 98 m/s² x (1/60 s)² = 0.817 units, every time.
+  ASSERT_EQ(startOfStep.size(), 30u);
+  for (double y : startOfStep) EXPECT_NEAR(y - 50, 9.8 * 10 * 30 / 3600.0, 1e-3);
 }
 
 TEST_F(EngineTest, EnterFrameListenersRunInOrderAndMayRemoveThemselves) {

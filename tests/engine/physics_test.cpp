@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -295,6 +296,40 @@ TEST_F(PhysicsTest, OneEventPerBodyPairPerStep) {
   physics.addCollisionListener([&](const Collision& c) { coins += c.is("player", "coin"); });
   steps(1);
   EXPECT_EQ(coins, 1);
+}
+
+// What touches a body now, whether or not its contact began while anyone
+// listened: the way to find items already lying on the hero.
+TEST_F(PhysicsTest, TouchingListsTheBodiesInContactNow) {
+  physics.setGravity(0, 0);
+  Rect* hero = rect(0, 0);
+  physics.addBody(hero, {BodyType::Dynamic, {ShapeDef::box(20, 20)}, "player"});
+  Rect* coin = rect(5, 0);
+  physics.addBody(coin, {BodyType::Kinematic, {ShapeDef::circle(10)}, "coin"});
+  Rect* key = rect(-5, 5);
+  physics.addBody(key, {BodyType::Kinematic, {ShapeDef::circle(10)}, "key"});
+  Rect* far = rect(200, 0);
+  physics.addBody(far, {BodyType::Kinematic, {ShapeDef::circle(10)}, "gem"});
+  Rect* bare = rect(0, 0);   // no body
+
+  EXPECT_TRUE(physics.touching(hero).empty()) << "nothing touches before the first step";
+  steps(1);
+  auto names = [&](const DisplayObject* o) {
+    std::vector<std::string> n;
+    for (Body* b : physics.touching(o)) n.push_back(b->name());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  EXPECT_EQ(names(hero), (std::vector<std::string>{"coin", "key"}));
+  EXPECT_EQ(names(coin), (std::vector<std::string>{"player"}));
+  EXPECT_TRUE(names(far).empty());
+  EXPECT_TRUE(names(bare).empty());
+  EXPECT_TRUE(names(nullptr).empty());
+
+  key->removeSelf();   // its body goes with it
+  coin->x = 100;       // moved away: the contact ends at the next step
+  steps(1);
+  EXPECT_TRUE(names(hero).empty());
 }
 
 TEST_F(PhysicsTest, SensorsReportButDoNotStop) {

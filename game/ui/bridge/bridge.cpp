@@ -2,6 +2,7 @@
 // contact rule, the per-frame tick, death and retry, and the ways off the
 // screen.
 #include "game/ui/bridge/bridge.h"
+#include "game/ui/play/bodies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "game/main.h"
 #include "game/ui/play/props.h"
+#include "game/ui/play/rules.h"
 #include "game/ui/screens.h"
 #include "game/util/fx.h"
 #include "game/util/level_mapper.h"
@@ -86,7 +88,7 @@ void BridgeScene::cancelTrapAndSpikeTimers() {
 // stopping the world under them.
 void BridgeScene::removeOwnBodies() {
   auto& ph = qm::engine().physics();
-  releaseJoint();
+  drag.releaseJoint();
   std::vector<qm::DisplayObject*> withBodies;
   std::function<void(qm::Group&)> walk = [&](qm::Group& g) {
     for (auto& c : g.children()) {
@@ -286,7 +288,7 @@ void BridgeScene::showDid() {
   {
     qm::BodyDef d;
     d.type = qm::BodyType::Dynamic;
-    d.name = "player";
+    d.name = play::name_of(play::Body::Player);
     d.shapes.push_back(qm::ShapeDef::box(20, 40, 10, 1, 0));
     ph.addBody(hero.get(), d);
   }
@@ -306,7 +308,7 @@ void BridgeScene::showDid() {
   startTimer = later(250, [this] {
     startTimer = 0;
     if (!tickId) tickId = qm::engine().addEnterFrame([this] { tick(); }, &view());
-    if (auto* h = hero.get()) qm::tweenTo(h, Props().alpha(1), 250);
+    if (auto* h = hero.get()) heroFade = qm::tweenTo(h, Props().alpha(1), 250);
     for (int i = 0; i < numSpikes; ++i)
       if (auto* s = spikes[i].gfx.get()) qm::tweenTo(s, Props().alpha(1), 250);
     if (emitter && qm::engine().particles().alive(emitter)) emitter->start();
@@ -341,17 +343,24 @@ void BridgeScene::showDid() {
 void BridgeScene::onCollision(const qm::Collision& c) {
   auto* h = hero.get();
   if (!h || dead || finished || leaving) return;
-  if (c.name1 != "player" && c.name2 != "player") return;
-  if (std::fabs(std::fabs(h->xScale) - 0.25) > 1e-9 || h->alpha < 1) return;
-  const std::string& other = c.other("player");
-  if (other == "spikes" || other == "fb1" || other == "fb2" || other == "bug" ||
-      other == "oink" || other == "eagle") {
-    die();
-  } else if (other == "chest") {
-    chestTaken();
-  } else if (other == "coin" || other == "apple" || other == "cherry" || other == "gem" ||
-             other == "key") {
-    pickUp(c.objectNamed(other));
+  using play::Body;
+  const Body other = play::other_than(c, Body::Player);
+  if (other == Body::None) return;
+  if (std::fabs(std::fabs(h->xScale) - play::kPlayScale) > 1e-9 || h->alpha < 1) return;
+  switch (other) {
+    case Body::Spikes:
+    case Body::Fb1:
+    case Body::Fb2:
+    case Body::Bug:
+    case Body::Oink:
+    case Body::Eagle: die(); break;
+    case Body::Chest: chestTaken(); break;
+    case Body::Coin:
+    case Body::Apple:
+    case Body::Cherry:
+    case Body::Gem:
+    case Body::Key: pickUp(c.objectNamed(play::name_of(other))); break;
+    default: break;
   }
 }
 
@@ -376,12 +385,8 @@ void BridgeScene::tick() {
   holdFireballRotation();
   moveBugs();
   landFireballs();
-  // 6.
-  if (emitter && qm::engine().particles().alive(emitter)) {
-    const double r = qm::engine().random().uniform();
-    emitter->x = (mirrored ? 0.15 * W : 0.2 * W) + r * 0.65 * W;
-    emitter->y = 0.9 * H;
-  }
+  // The ambient haze drifts along the bottom.
+  fx::place_ambient(emitter, mirrored, W, H);
   // 7.
   switchSpikeBodies();
   trapFall();
@@ -406,22 +411,11 @@ void BridgeScene::die() {
   removeScreenTouch();
   dead = true;
   qm::engine().physics().pause();
-  // 2.
-  if (counts_.coins > 0) fx::flutter_coins(counts_.coins);
-  if (counts_.keys > 0) fx::flutter_keys(counts_.keys);
-  if (counts_.cherries > 0) fx::flutter_cherries(counts_.cherries);
-  if (counts_.gems > 0) fx::flutter_gems(counts_.gems);
-  if (counts_.apples > 0) fx::flutter_apples(counts_.apples);
-  counts_ = play::Counts{};
-  counts_.store();
-  // 3.
+  play::lose_carried(counts_);
+  // The traps stop where they are; the hero falls, then the popup comes up.
   cancelTrapAndSpikeTimers();
-  // 4.
   if (h) {
-    const double rot = h->xScale < 0 ? 90 : -90;
-    qm::tweenTo(h, Props().rotation(rot).y(h->y + h->width() / 8), 100);
-    // 5.
-    qm::tweenTo(h, Props().alpha(0), 500, 200, qm::Easing::Linear, [this] {
+    play::tip_over(*h, [this] {
       if (!dead || leaving) return;
       popup.open([this] {
         if (dead && !leaving && !finished) addScreenTouch();
@@ -429,22 +423,14 @@ void BridgeScene::die() {
     });
   }
   sfx_mgr::die();
-  // 6.
-  releaseJoint();
+  drag.releaseJoint();
 }
 
 bool BridgeScene::onScreenTouch(const qm::TouchEvent& e) {
   if (!popup.isUp()) return false;
   if (e.phase == qm::TouchPhase::Began) {
     removeScreenTouch();
-    int deaths = settings_mgr::getInt("deaths", 0);
-    const int perScreen = settings_mgr::getInt("die_cnt_on_this_screen", 0) + 1;
-    settings_mgr::putSetting("die_cnt_on_this_screen", perScreen);
-    ANAL::log("bridge", "death", std::to_string(perScreen) + "|" + std::to_string(level));
-    if (perScreen >= 10) GN::unlock_badge("qlm003");
-    deaths += 1;
-    if (deaths > 100) deaths = 0;
-    settings_mgr::putSetting("deaths", deaths);
+    play::count_death("bridge", level);
     retry();
   }
   return true;
@@ -491,7 +477,7 @@ void BridgeScene::retry() {
   if (auto* h = hero.get()) {
     h->alpha = 0;
     later(200, [this] {
-      if (auto* hh = hero.get()) qm::tweenTo(hh, Props().alpha(1), 100, 100);
+      if (auto* hh = hero.get()) heroFade = qm::tweenTo(hh, Props().alpha(1), 100, 100);
     });
   }
   // 7.
@@ -509,13 +495,11 @@ void BridgeScene::retry() {
 
 void BridgeScene::onMenuTap() {
   if (!menuAccepts || leaving) return;
-  const int onDeck = settings_mgr::getInt("on_deck", 1);
-  leave(onDeck == 36 ? "hooray" : "picker");
+  leave(progress::leave_target(true));
 }
 
-void BridgeScene::leave(const char* target) {
+void BridgeScene::leave(const std::string& to) {
   if (leaving) return;
-  const std::string to = target;
   // 1.
   leaving = true;
   menuAccepts = false;
@@ -526,7 +510,7 @@ void BridgeScene::leave(const char* target) {
   // 2.
   stopEmitter();
   qm::engine().physics().pause();
-  releaseFinger();
+  drag.release(hero.get());
   cancelTrapAndSpikeTimers();
   if (auto* h = hero.get()) {
     h->pause();
@@ -534,23 +518,12 @@ void BridgeScene::leave(const char* target) {
   }
   // 3.
   tally.hide();
-  auto& sm = qm::engine().scenes();
-  sm.setVar("from_game", true);
-  sm.loadScene(to);
-  // 4.
-  auto go = [this, to] {
+  progress::begin_leaving(to);
+  // The button's press, then the cross-fade.
+  play::press_button(hud.menuButton(), [this, to] {
     hud.show(0);
-    qm::engine().scenes().gotoScene(to, qm::Effect::CrossFade, 750);
-    if (to != "hooray") sfx::play_bg_music();
-  };
-  if (auto* m = hud.menuButton()) {
-    qm::engine().tweens().cancelAll(m);
-    qm::tweenTo(m, Props().scale(0.7), 150, 0, qm::Easing::Linear, [m, go] {
-      qm::tweenTo(m, Props().scale(0.75), 150, 0, qm::Easing::Linear, go);
-    });
-  } else {
-    go();
-  }
+    progress::cross_fade_to(to);
+  });
 }
 
 void BridgeScene::exitToCave() {
@@ -571,7 +544,7 @@ void BridgeScene::exitToCave() {
 void BridgeScene::hide(qm::ScenePhase phase) {
   if (phase == qm::ScenePhase::Will) {
     hiding = true;
-    releaseFinger();
+    drag.release(hero.get());
     removeOwnBodies();
     removeScreenTouch();
     removeTick();
@@ -606,8 +579,7 @@ void BridgeScene::hide(qm::ScenePhase phase) {
   removeScreenTouch();
   removeTick();
   removeContact();
-  tempJoint = nullptr;
-  isFocus = false;
+  drag.forget();
 }
 
 void BridgeScene::destroy() {

@@ -15,19 +15,17 @@
 #include <optional>
 
 #include "engine/engine.h"
-#include "game/ui/bridge/sheets.h"
 #include "game/ui/play/counts.h"
 #include "game/ui/play/death_popup.h"
+#include "game/ui/play/drag.h"
 #include "game/ui/play/hud.h"
+#include "game/ui/play/kit.h"
+#include "game/ui/play/sheets.h"
 #include "game/ui/play/tally.h"
 
 namespace bridge {
 
-// The x of the previous touch-move of any drag of the hero; empty until the
-// first move of the run and never cleared.
-inline std::optional<double> last_player_x;
-
-enum class Facing { None, Left, Right };
+using play::Facing;
 
 struct Spike {
   qm::Ref<qm::Sprite> gfx;
@@ -82,7 +80,7 @@ class BridgeScene : public qm::Scene {
   void die();
   bool onScreenTouch(const qm::TouchEvent& e);
   void retry();
-  void leave(const char* target);
+  void leave(const std::string& to);
   void onMenuTap();
   void exitToCave();
   void addScreenTouch();
@@ -102,8 +100,6 @@ class BridgeScene : public qm::Scene {
   void setUpHero();
   bool onHeroTouch(const qm::TouchEvent& e);
   void updateHero();
-  void releaseJoint();
-  void releaseFinger();   // focus, joint and isFocus all let go
   void testExitDoor();
   void doorReached();
   double entryDoorX() const;
@@ -157,7 +153,7 @@ class BridgeScene : public qm::Scene {
   play::Hud hud;
   play::DeathPopup popup;
   play::Tally tally;
-  Sheets sheets;
+  play::Sheets sheets;
   qm::Emitter* emitter = nullptr;
   bool menuAccepts = false;
   bool hiding = false;       // the scene has begun to hide: deferred body changes stop
@@ -167,6 +163,9 @@ class BridgeScene : public qm::Scene {
   qm::ListenerId tickId = 0, contactId = 0, screenTouchId = 0;
   qm::TimerId startTimer = 0, firstFbTimer = 0, flyerTimer = 0, doorTimer = 0;
   bool doorTimerStarted = false;
+  // The hero's fade-in after show or retry; play makes the hero opaque at once
+  // and ends it, so the tween cannot dim a hero the tick holds opaque.
+  qm::TweenId heroFade = 0;
   qm::TimerId trap_timer = 0, gator_timer = 0, maneater_timer = 0, fire_bird_timer = 0;
   bool flyerHeld = false;   // the flyer-pass timer is held (cleared on hide)
 
@@ -186,11 +185,9 @@ class BridgeScene : public qm::Scene {
   int bugFrame = 0;                           // shared bug counter, 1..101
   double knightMulti = -1;                    // knight's walking direction
 
-  // hero
-  qm::TouchJoint* tempJoint = nullptr;
-  bool isFocus = false;
-  int focusId = 0;
-  Facing direction = Facing::None;
+  // The finger's hold on the hero and its facing; the previous move's x is
+  // forgotten at each show.
+  play::Drag drag;
 
   // items
   int num_of_items = 5, num_of_items_collected = 0;

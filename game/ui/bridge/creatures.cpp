@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/ui/bridge/bridge.h"
+#include "game/ui/play/bodies.h"
 #include "game/ui/play/props.h"
 #include "game/util/level_mapper.h"
 
@@ -13,12 +14,8 @@ using play::Props;
 
 namespace {
 
-qm::BodyDef kinematic(const char* name, qm::ShapeDef shape) {
-  qm::BodyDef d;
-  d.type = qm::BodyType::Kinematic;
-  d.name = name;
-  d.shapes.push_back(std::move(shape));
-  return d;
+qm::BodyDef kinematic(play::Body kind, qm::ShapeDef shape) {
+  return play::body_def(kind, qm::BodyType::Kinematic, {std::move(shape)});
 }
 
 }  // namespace
@@ -176,13 +173,13 @@ void BridgeScene::addCreatureBodies() {
   auto& ph = qm::engine().physics();
   for (int i = 0; i < numOinkers; ++i)
     if (auto* g = oinkers[i].gfx.get(); g && !g->body())
-      ph.addBody(g, kinematic("oink", qm::ShapeDef::box(40, 20, 0, 0, 0).group(-1)));
+      ph.addBody(g, kinematic(play::Body::Oink, qm::ShapeDef::box(40, 20, 0, 0, 0).group(-1)));
   for (int i = 0; i < numEagles; ++i)
     if (auto* g = eagles[i].gfx.get(); g && !g->body())
-      ph.addBody(g, kinematic("eagle", qm::ShapeDef::box(30, 10, 0, 0, 0).group(-1)));
+      ph.addBody(g, kinematic(play::Body::Eagle, qm::ShapeDef::box(30, 10, 0, 0, 0).group(-1)));
   for (int i = 0; i < numBugs; ++i)
     if (auto* g = bugs[i].gfx.get(); g && !g->body())
-      ph.addBody(g, kinematic("bug", qm::ShapeDef::circle(8, 0, 0, 0).group(-1)));
+      ph.addBody(g, kinematic(play::Body::Bug, qm::ShapeDef::circle(8, 0, 0, 0).group(-1)));
 }
 
 void BridgeScene::startCreatureCycles() {
@@ -342,7 +339,7 @@ void BridgeScene::dropPitchforks() {
     later(10, [this, ref] {
       if (hiding) return;
       if (auto* pp = ref.get())
-        qm::engine().physics().addBody(pp, kinematic("fb1", qm::ShapeDef::circle(6, 1, 1, 0.05)));
+        qm::engine().physics().addBody(pp, kinematic(play::Body::Fb1, qm::ShapeDef::circle(6, 1, 1, 0.05)));
     });
     f->rotation = mirrored ? -20 : 20;
     const double ahead = f->width() / 8;

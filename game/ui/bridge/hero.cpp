@@ -11,10 +11,8 @@
 
 namespace bridge {
 
-namespace {
-constexpr double kPlayScale = 0.25;
-constexpr double kDoorScale = 0.16;
-}  // namespace
+using play::kPlayScale;
+using play::kWaitScale;
 
 double BridgeScene::entryDoorX() const {
   if (auto* d = door1.get()) return d->x;
@@ -34,72 +32,39 @@ void BridgeScene::setUpHero() {
   h->alpha = 0;
   h->x = entryDoorX();
   h->y = 0.685 * H;
-  h->xScale = mirrored ? -kDoorScale : kDoorScale;
-  h->yScale = kDoorScale;
-  tempJoint = nullptr;
-  isFocus = false;
-  direction = Facing::None;
+  h->xScale = mirrored ? -kWaitScale : kWaitScale;
+  h->yScale = kWaitScale;
+  drag.forget();
+  drag.facing = Facing::None;
+  drag.rule.reset();
   doorTimerStarted = false;
-}
-
-void BridgeScene::releaseJoint() {
-  if (tempJoint) {
-    qm::engine().physics().removeJoint(tempJoint);
-    tempJoint = nullptr;
-  }
-}
-
-void BridgeScene::releaseFinger() {
-  if (isFocus && qm::engine().input().focus(focusId) == hero.get())
-    qm::engine().input().setFocus(nullptr, focusId);
-  isFocus = false;
-  releaseJoint();
 }
 
 bool BridgeScene::onHeroTouch(const qm::TouchEvent& e) {
   auto* h = hero.get();
   if (!h) return true;
-  auto& in = qm::engine().input();
   switch (e.phase) {
     case qm::TouchPhase::Began: {
       if (dead) break;   // a dying hero cannot be picked up again
-      in.setFocus(h, e.id);
-      focusId = e.id;
-      if (tempJoint) {
-        qm::print("there is still a physics object that could be cleaned up");
-        releaseJoint();
-      }
-      if (h->body()) tempJoint = qm::engine().physics().newTouchJoint(h, e.x, e.y);
-      isFocus = true;
-      if (auto* b = h->body()) b->setFixedRotation(true);
+      drag.grab(*h, e, "there is still a physics object that could be cleaned up");
       waitingAtDoor = false;
       sfx_mgr::touch();
       break;
     }
     case qm::TouchPhase::Moved: {
-      if (!isFocus) break;
+      if (!drag.held()) break;
       h->play();
       // The finger pulls no further than the hero may go: inside the edge
       // band and not above the walkway.
-      if (tempJoint) tempJoint->setTarget(std::clamp(e.x, 0.03 * W, 0.97 * W), std::max(e.y, floorLine()));
-      if (last_player_x) {
-        const double prev = *last_player_x;
-        const double ahead = h->x - prev;   // how far the hero stands right of the last touch
-        if (e.x < prev && ahead >= 5)
-          direction = Facing::Left;
-        else if (e.x > prev && ahead <= 5)
-          direction = Facing::Right;
-      }
-      last_player_x = e.x;
+      if (drag.hasJoint()) drag.pull(std::clamp(e.x, 0.03 * W, 0.97 * W), std::max(e.y, floorLine()));
+      drag.face(e.x, h->x);
       break;
     }
     case qm::TouchPhase::Ended:
     case qm::TouchPhase::Cancelled: {
-      if (!isFocus) break;
-      in.setFocus(nullptr, e.id);
-      if (auto* b = h->body()) b->setFixedRotation(false);
-      isFocus = false;
-      releaseJoint();
+      if (!drag.held()) break;
+      drag.letGo(*h, e.id);
+      drag.releaseJoint();
       h->pause();
       if (!dead) sfx_mgr::release();
       break;
@@ -117,8 +82,8 @@ void BridgeScene::updateHero() {
     // 2. Held in the entry door whatever the physics did.
     h->x = entryDoorX();
     h->y = 0.685 * H;
-    h->xScale = mirrored ? -kDoorScale : kDoorScale;
-    h->yScale = kDoorScale;
+    h->xScale = mirrored ? -kWaitScale : kWaitScale;
+    h->yScale = kWaitScale;
     if (auto* b = h->body()) {
       b->setLinearVelocity(0, 0);
       b->setGravityScale(0);   // no sag below the door between two ticks
@@ -126,9 +91,13 @@ void BridgeScene::updateHero() {
   } else {
     // 3.
     h->alpha = 1;
+    if (heroFade) {
+      qm::engine().tweens().cancel(heroFade);
+      heroFade = 0;
+    }
     if (auto* b = h->body()) b->setGravityScale(10);
-    if (direction == Facing::None) direction = mirrored ? Facing::Left : Facing::Right;
-    h->xScale = direction == Facing::Left ? -kPlayScale : kPlayScale;
+    if (drag.facing == Facing::None) drag.facing = mirrored ? Facing::Left : Facing::Right;
+    h->xScale = drag.facing == Facing::Left ? -kPlayScale : kPlayScale;
     h->yScale = kPlayScale;
     {
       const double minY = floorLine();
@@ -182,7 +151,7 @@ void BridgeScene::doorReached() {
   qm::engine().physics().pause();
   // 2.
   settings_mgr::putSetting("die_cnt_on_this_screen", 0);
-  releaseFinger();
+  drag.release(hero.get());
   finished = true;
   cancelTrapAndSpikeTimers();
   // 3.

@@ -1,13 +1,13 @@
 // The bridge's collectibles: four coins placed at random along the walkway,
 // the key (or, on a world's last stage, the chest) that falls once the fourth
 // is taken, the exit door opening and the chest's skull celebration.
-#include <box2d/box2d.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/ui/bridge/bridge.h"
+#include "game/ui/play/bodies.h"
 #include "game/ui/play/props.h"
 #include "game/util/progress.h"
 #include "game/util/settings_mgr.h"
@@ -20,7 +20,8 @@ using play::Props;
 namespace {
 constexpr int kMaxCount = 99;
 constexpr double kCoinFrameWidth = 64;    // unscaled width of a coin-sheet frame
-const char* const kCoinBodies[4] = {"coin", "apple", "cherry", "gem"};
+constexpr play::Body kCoinBodies[4] = {play::Body::Coin, play::Body::Apple, play::Body::Cherry,
+                                       play::Body::Gem};
 }  // namespace
 
 void BridgeScene::setUpItems() {
@@ -61,21 +62,21 @@ void BridgeScene::addItemBodies() {
   for (int i = 0; i < 4; ++i) {
     qm::BodyDef d;
     d.type = qm::BodyType::Kinematic;
-    d.name = kCoinBodies[i];
+    d.name = play::name_of(kCoinBodies[i]);
     d.shapes.push_back(qm::ShapeDef::circle(10, 0, 0, 0).group(-1));
     if (auto* c = coins[i].get()) ph.addBody(c, d);
   }
   {
     qm::BodyDef d;
     d.type = qm::BodyType::Kinematic;
-    d.name = "key";
+    d.name = play::name_of(play::Body::Key);
     d.shapes.push_back(qm::ShapeDef::circle(10, 0, 0, 0).group(-1));
     if (auto* k = key.get()) ph.addBody(k, d);
   }
   {
     qm::BodyDef d;
     d.type = qm::BodyType::Kinematic;
-    d.name = "chest";
+    d.name = play::name_of(play::Body::Chest);
     d.shapes.push_back(qm::ShapeDef::circle(22, 0, 0, 0));
     if (auto* c = chest.get()) ph.addBody(c, d);
   }
@@ -147,16 +148,17 @@ void BridgeScene::pickUp(qm::DisplayObject* item) {
 // begins, every item already touching the hero is taken as if touched now.
 void BridgeScene::takeItemsUnderHero() {
   auto* h = hero.get();
-  auto* hb = h ? h->body() : nullptr;
-  if (!hb || !hb->raw() || dead || finished || leaving || !contactId) return;
+  if (!h || !h->body() || dead || finished || leaving || !contactId) return;
   std::vector<qm::DisplayObject*> touching;
-  for (b2ContactEdge* e = hb->raw()->GetContactList(); e; e = e->next) {
-    if (!e->contact->IsTouching()) continue;
-    auto* other = reinterpret_cast<qm::Body*>(e->other->GetUserData().pointer);
-    if (!other || !other->object()) continue;
-    const std::string& n = other->name();
-    if (n == "coin" || n == "apple" || n == "cherry" || n == "gem" || n == "key")
-      touching.push_back(other->object());
+  for (qm::Body* other : qm::engine().physics().touching(h)) {
+    switch (play::body_kind(other->name())) {
+      case play::Body::Coin:
+      case play::Body::Apple:
+      case play::Body::Cherry:
+      case play::Body::Gem:
+      case play::Body::Key: touching.push_back(other->object()); break;
+      default: break;
+    }
   }
   for (auto* o : touching) pickUp(o);
 }

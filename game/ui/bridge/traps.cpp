@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/ui/bridge/bridge.h"
+#include "game/ui/play/bodies.h"
 #include "game/ui/play/props.h"
 #include "game/util/level_mapper.h"
 #include "game/util/sfx_mgr.h"
@@ -14,12 +15,9 @@ using play::Props;
 
 namespace {
 
-qm::BodyDef staticBox(const qm::Rect& r, const char* name) {
-  qm::BodyDef d;
-  d.type = qm::BodyType::Static;
-  d.name = name;
-  d.shapes.push_back(qm::ShapeDef::box(r.width(), r.height(), 1, 1, 0.05));
-  return d;
+qm::BodyDef staticBox(const qm::Rect& r, play::Body kind) {
+  return play::body_def(kind, qm::BodyType::Static,
+                        {qm::ShapeDef::box(r.width(), r.height(), 1, 1, 0.05)});
 }
 
 }  // namespace
@@ -87,21 +85,22 @@ void BridgeScene::setUpTraps() {
 
 void BridgeScene::addTrapBodies() {
   auto& ph = qm::engine().physics();
-  static const char* const kGround[3] = {"ground_1", "ground_2", "ground_3"};
+  static constexpr play::Body kGround[3] = {play::Body::Ground1, play::Body::Ground2,
+                                            play::Body::Ground3};
   for (int i = 0; i < 3; ++i) {
     if (i == 2 && physicsBodyWasRemoved) continue;   // the trap is open right now
     if (auto* g = ground[i].get()) ph.addBody(g, staticBox(*g, kGround[i]));
   }
   for (auto& s : spikes)
     if (auto* m = s.mask.get(); m && !s.wasPhysicsObjectRemoved)
-      ph.addBody(m, staticBox(*m, "spikes"));
-  static const char* const kFb[2] = {"fb1", "fb2"};
+      ph.addBody(m, staticBox(*m, play::Body::Spikes));
+  static constexpr play::Body kFb[2] = {play::Body::Fb1, play::Body::Fb2};
   for (int i = 0; i < 2; ++i) {
     auto* g = fireballs[i].gfx.get();
     if (!g) continue;
     qm::BodyDef d;
     d.type = qm::BodyType::Dynamic;
-    d.name = kFb[i];
+    d.name = play::name_of(kFb[i]);
     d.shapes.push_back(qm::ShapeDef::circle(6, 1, 1, 0.05).group(-1));
     if (auto* b = ph.addBody(g, d)) b->setGravityScale(0);   // parked: still until thrown
   }
@@ -148,7 +147,7 @@ void BridgeScene::switchSpikeBodies() {
       s.wasPhysicsObjectRemoved = false;
       later(10, [this, mask] {
         if (hiding) return;
-        if (auto* m = mask.get()) qm::engine().physics().addBody(m, staticBox(*m, "spikes"));
+        if (auto* m = mask.get()) qm::engine().physics().addBody(m, staticBox(*m, play::Body::Spikes));
       });
     }
   }
@@ -182,7 +181,7 @@ void BridgeScene::trapCycle() {
                             qm::Easing::InOutBounce, [this] {
                               if (leaving || hiding) return;
                               if (auto* g = ground[2].get())
-                                qm::engine().physics().addBody(g, staticBox(*g, "ground_3"));
+                                qm::engine().physics().addBody(g, staticBox(*g, play::Body::Ground3));
                               physicsBodyWasRemoved = false;
                             });
               });
@@ -195,10 +194,13 @@ void BridgeScene::trapFall() {
   const double left = g->x - 0.5 * g->width();
   if (h->x > left && h->x < left + g->width()) {
     if (auto* b = h->body()) {
+      // The door holds the fall at 300 units/s: gravity, which the hero
+      // update set again this tick, would add a step's worth to it.
+      b->setGravityScale(0);
       b->setLinearVelocity(0, 300);
       b->setFixedRotation(false);
     }
-    releaseFinger();
+    drag.release(hero.get());
   }
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "game/ui/cave/cave_scene.h"
+#include "game/ui/play/bodies.h"
+#include "game/ui/play/rules.h"
 #include "game/ui/screens.h"
 #include "game/util/level_mapper.h"
 #include "game/util/progress.h"
@@ -25,14 +27,6 @@ constexpr RockDef kRocks[3] = {
     {"gfx_rock_4", 0.86, 0.38, 35},
 };
 }  // namespace
-
-const char* to_string(Facing f) {
-  switch (f) {
-    case Facing::Left: return "left";
-    case Facing::Right: return "right";
-    default: return "";
-  }
-}
 
 CaveScene::CaveScene() = default;
 CaveScene::~CaveScene() = default;
@@ -61,10 +55,8 @@ void CaveScene::buildView() {
   bg_->x = 0.5 * W_;
   bg_->y = 0.5 * H_;
 
-  exitDoor_ = make_sheet_sprite(v, "door");
-  exitDoor_->name = "gfx_door_1";
-  entryDoor_ = make_sheet_sprite(v, "door");
-  entryDoor_->name = "gfx_door_2";
+  exitDoor_ = sheets_.make(v, "door", "gfx_door_1");
+  entryDoor_ = sheets_.make(v, "door", "gfx_door_2");
   entryDoor_->xScale = entryDoor_->yScale = 0.65;
 
   for (int i = 0; i < 3; ++i) {
@@ -95,11 +87,10 @@ void CaveScene::showWill() {
   // again before it has been discarded: no drag has moved yet (the
   // skeletons wait for one), no fireball has been thrown, no finger holds
   // the hero.
-  hasLastTouchX_ = false;
-  lastTouchX_ = 0;
+  drag_.rule.reset();
   launched_ = false;
   lastLaunch_ = 0;
-  isFocus_ = false;
+  drag_.drop();
 
   // 3. The level (read before building: the sheets of the creatures depend on it).
   level_ = settings_mgr::getInt("on_deck", 1);
@@ -165,7 +156,7 @@ void CaveScene::showWill() {
     qm::BodyDef def;
     def.type = qm::BodyType::Static;
     def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
-    def.name = "rock";
+    def.name = play::name_of(play::Body::Rock);
     qm::engine().physics().addBody(r.obj, def);
   }
 
@@ -207,7 +198,7 @@ void CaveScene::showWill() {
   for (Item& it : items_) parkItem(it);
   giveHeroBody();
   hasOrigin_ = false;
-  direction_ = Facing::None;
+  drag_.facing = Facing::None;
   waiting_ = true;
   putHeroInDoor();
 }
@@ -254,7 +245,7 @@ void CaveScene::showDid() {
 
   // 6. The hero waits in the entry door.
   hasOrigin_ = false;
-  direction_ = Facing::None;
+  drag_.facing = Facing::None;
   waiting_ = true;
   putHeroInDoor();
 
@@ -283,7 +274,7 @@ void CaveScene::ensurePhysics() {
       qm::BodyDef def;
       def.type = qm::BodyType::Static;
       def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
-      def.name = "rock";
+      def.name = play::name_of(play::Body::Rock);
       ph.addBody(r.obj, def);
     }
   }
@@ -362,25 +353,15 @@ void CaveScene::onMenu() {
   screenTouchOn_ = false;
   detachTick();
   qm::engine().physics().pause();
-  removeJoint("there is still a physics object that could be cleaned up");
-  // 2.
-  qm::engine().scenes().setVar("from_game", true);
-  qm::engine().scenes().loadScene("picker");
-  // 3. Press animation, then away to the picker.
-  qm::DisplayObject* button = hud_.menuButton();
-  auto go = [this] {
+  drag_.releaseJoint("there is still a physics object that could be cleaned up");
+  const std::string to = progress::leave_target(false);
+  progress::begin_leaving(to);
+  // The button's press, then away.
+  play::press_button(hud_.menuButton(), [this, to] {
     hud_.show(0);
     tally_.hide();
     if (auto* d = dragon_.get()) d->isVisible = false;
-    qm::engine().scenes().gotoScene("picker", qm::Effect::CrossFade, 750);
-    sfx::play_bg_music();
-  };
-  if (!button) {
-    go();
-    return;
-  }
-  qm::tweenTo(button, play::Props().xScale(0.7).yScale(0.7), 150, 0, qm::Easing::Linear, [button, go] {
-    qm::tweenTo(button, play::Props().xScale(0.75).yScale(0.75), 150, 0, qm::Easing::Linear, go);
+    progress::cross_fade_to(to);
   });
 }
 
@@ -392,7 +373,7 @@ void CaveScene::removeBodies() {
   auto drop = [&ph](qm::DisplayObject* o) {
     if (o && o->body()) ph.removeBody(o);
   };
-  removeJoint(nullptr);
+  drag_.releaseJoint();
   for (Rock& r : rocks_) drop(r.obj);
   drop(hero_);
   drop(spider_);
@@ -431,6 +412,7 @@ void CaveScene::hideDid() {
   popupBuilt_ = false;
   built_ = false;
   view().removeAll();
+  sheets_.clear();   // the pictures go with the sprites cut from them
   bg_ = nullptr;
   exitDoor_ = entryDoor_ = nullptr;
   for (Rock& r : rocks_) r.obj = nullptr;
@@ -440,7 +422,7 @@ void CaveScene::hideDid() {
   for (Fireball& f : fbs_) f = Fireball{};
   spider_ = knight_ = slug_ = orge_ = nullptr;
   for (Skeleton& s : skeletons_) s = Skeleton{};
-  joint_ = nullptr;
+  drag_.forget();
   slugTween_ = 0;
   placeTimer_ = 0;
   // Whatever is still attached.

@@ -24,16 +24,17 @@
 #include "engine/engine.h"
 #include "game/ui/play/counts.h"
 #include "game/ui/play/death_popup.h"
+#include "game/ui/play/drag.h"
 #include "game/ui/play/hud.h"
+#include "game/ui/play/kit.h"
 #include "game/ui/play/props.h"
+#include "game/ui/play/sheets.h"
 #include "game/ui/play/tally.h"
 
 namespace cave {
 
-// A sprite of a catalogue sheet ("coin", "orge", ...), placed in `parent`.
-qm::Sprite* make_sheet_sprite(qm::Group& parent, const char* sheet);
-
-enum class Facing { None, Left, Right };
+using play::Facing;
+using play::to_string;
 enum class KnightState { Right, Down, Left, Up };
 enum class SlugState { InTheGround, ComingOut, TheChase, GoingIn, Wait };
 enum class SkeletonState { Empty, RunThere, Wait, RunBack };
@@ -43,7 +44,6 @@ inline constexpr int kItemKinds = 5;
 const char* to_string(SlugState s);
 const char* to_string(KnightState s);
 const char* to_string(SkeletonState s);
-const char* to_string(Facing f);
 
 struct Item {
   qm::Sprite* obj = nullptr;
@@ -74,7 +74,6 @@ inline constexpr double kHeroMinY = 0.46, kHeroMaxY = 0.93;
 inline constexpr double kHeroMinX = 0.03, kHeroMaxX = 0.97;
 inline constexpr double kExitDoorX = 0.065, kExitDoorY = 0.53;
 inline constexpr double kEntryDoorX = 0.75, kEntryDoorY = 0.45;
-inline constexpr double kWaitScale = 0.16, kPlayScale = 0.25;
 }  // namespace geo
 
 // The ceiling profile: the hero's y after the four bands have pushed it down
@@ -106,16 +105,16 @@ class CaveScene : public qm::Scene {
   bool armed() const { return armed_; }
   bool leaving() const { return leaving_; }
   bool mirrored() const { return mirrored_; }
-  Facing direction() const { return direction_; }
+  Facing direction() const { return drag_.facing; }
   bool hasReleasePoint() const { return hasOrigin_; }
-  bool hasJoint() const { return joint_ != nullptr; }
+  bool hasJoint() const { return drag_.hasJoint(); }
   SlugState slugState() const { return slugState_; }
   KnightState knightState() const { return knightState_; }
   const Skeleton& skeleton(int i) const { return skeletons_[i]; }
   const Item& item(ItemKind k) const { return items_[static_cast<int>(k)]; }
   const Fireball& fireball(int i) const { return fbs_[i]; }
-  bool hasLastTouchX() const { return hasLastTouchX_; }
-  double lastTouchX() const { return lastTouchX_; }
+  bool hasLastTouchX() const { return drag_.rule.last.has_value(); }
+  double lastTouchX() const { return drag_.rule.last.value_or(0); }
 
  private:
   // ---- frame (cave.cpp)
@@ -136,7 +135,6 @@ class CaveScene : public qm::Scene {
   void giveHeroBody();
   void putHeroInDoor();
   bool onHeroTouch(const qm::TouchEvent& e);
-  void removeJoint(const char* line);
   void holdWaitingHero();
   void heroTick();
 
@@ -196,6 +194,7 @@ class CaveScene : public qm::Scene {
   int pickupTarget_ = 19, pickupCounter_ = 1;
 
   // Objects of the view (owned by the view; valid from show to hide).
+  play::Sheets sheets_;
   qm::Image* bg_ = nullptr;
   qm::Sprite* exitDoor_ = nullptr;   // gfx_door_1
   qm::Sprite* entryDoor_ = nullptr;  // gfx_door_2
@@ -224,14 +223,9 @@ class CaveScene : public qm::Scene {
   bool popupBehind_ = true;   // something was brought in front of the popup
 
   // Hero control.
-  qm::TouchJoint* joint_ = nullptr;  // tempJoint
-  bool isFocus_ = false;
-  int focusId_ = 0;
-  Facing direction_ = Facing::None;
+  play::Drag drag_;   // free over the floor: the joint's target is the finger
   bool hasOrigin_ = false;
   double originX_ = 0, originY_ = 0;
-  bool hasLastTouchX_ = false;
-  double lastTouchX_ = 0;
   qm::TimerId placeTimer_ = 0;       // hero placement of a retry
 
   // Creatures.

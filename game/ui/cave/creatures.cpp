@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/ui/cave/cave_scene.h"
+#include "game/ui/play/bodies.h"
 #include "game/util/level_mapper.h"
 #include "game/util/sfx_mgr.h"
 
@@ -49,12 +50,8 @@ namespace {
 constexpr double kFlightMs = 750;        // a fireball's flight
 constexpr std::int64_t kCoolDownS = 0;   // whole seconds between launches, beyond the first
 
-qm::BodyDef kinematicBox(double w, double h, const char* name) {
-  qm::BodyDef def;
-  def.type = qm::BodyType::Kinematic;
-  def.shapes = {qm::ShapeDef::box(w, h, 0, 0, 0)};
-  def.name = name;
-  return def;
+qm::BodyDef kinematicBox(double w, double h, play::Body kind) {
+  return play::body_def(kind, qm::BodyType::Kinematic, {qm::ShapeDef::box(w, h, 0, 0, 0)});
 }
 
 // The dragon's look by level: the first matching row.
@@ -86,8 +83,7 @@ void chase_step(qm::DisplayObject* o, double tx, double ty, double s) {
 
 void CaveScene::buildDragon() {
   const DragonLook look = dragon_look(level_, world_);
-  qm::Sprite* d = make_sheet_sprite(qm::engine().stage().root(), look.sheet);
-  d->name = "gfx_dragon";
+  qm::Sprite* d = sheets_.make(qm::engine().stage().root(), look.sheet, "gfx_dragon");
   d->xScale = d->yScale = look.scale;
   d->y = look.height * H_;
   d->isVisible = false;
@@ -101,8 +97,7 @@ void CaveScene::buildFireballs() {
   const bool green = world_ == 2 || level_ == 30;
   const char* names[2] = {"gfx_fb1", "gfx_fb2"};
   for (int i = 0; i < 2; ++i) {
-    qm::Sprite* f = make_sheet_sprite(view(), "fb2");
-    f->name = names[i];
+    qm::Sprite* f = sheets_.make(view(), "fb2", names[i]);
     f->isVisible = false;
     if (green) f->tint = qm::Color::rgb255(0x11, 0xF9, 0x41);
     fbs_[i].obj = f;
@@ -124,32 +119,27 @@ void CaveScene::buildCreatures() {
   knightRadius_ = level_mapper::get_num_of_knight_1_radius(level_);
 
   if (hasSpider_) {
-    spider_ = make_sheet_sprite(v, "spider");
-    spider_->name = "gfx_spider";
+    spider_ = sheets_.make(v, "spider", "gfx_spider");
     spider_->xScale = spider_->yScale = 0.5;
-    ph.addBody(spider_, kinematicBox(32, 16, "spider"));
+    ph.addBody(spider_, kinematicBox(32, 16, play::Body::Spider));
   }
   if (hasKnight_) {
-    knight_ = make_sheet_sprite(v, "knight");
-    knight_->name = "gfx_knight_1";
-    ph.addBody(knight_, kinematicBox(20, 40, "knight"));
+    knight_ = sheets_.make(v, "knight", "gfx_knight_1");
+    ph.addBody(knight_, kinematicBox(20, 40, play::Body::Knight));
   }
   if (hasSlug_) {
-    slug_ = make_sheet_sprite(v, "slug");
-    slug_->name = "gfx_slug";
+    slug_ = sheets_.make(v, "slug", "gfx_slug");
     slug_->xScale = slug_->yScale = 0.3;
   }
   if (hasOrge_) {
-    orge_ = make_sheet_sprite(v, "orge");
-    orge_->name = "gfx_orge";
-    ph.addBody(orge_, kinematicBox(16, 40, "orge"));
+    orge_ = sheets_.make(v, "orge", "gfx_orge");
+    ph.addBody(orge_, kinematicBox(16, 40, play::Body::Orge));
   }
   const char* names[2] = {"gfx_skeleton_1", "gfx_skeleton_2"};
-  const char* bodies[2] = {"skeleton_1", "skeleton_2"};
+  constexpr play::Body bodies[2] = {play::Body::Skeleton1, play::Body::Skeleton2};
   for (int i = 0; i < numSkeletons_; ++i) {
     Skeleton& s = skeletons_[i];
-    s.obj = make_sheet_sprite(v, "skeleton");
-    s.obj->name = names[i];
+    s.obj = sheets_.make(v, "skeleton", names[i]);
     s.obj->xScale = s.obj->yScale = 0.25;
     ph.addBody(s.obj, kinematicBox(20, 36, bodies[i]));
   }
@@ -303,7 +293,7 @@ void CaveScene::slugTick() {
                                slugTween_ = 0;
                                slugState_ = SlugState::TheChase;
                                slugTimeAlive_ = qm::os_time();
-                               qm::engine().physics().addBody(s, kinematicBox(22, 16, "slug"));
+                               qm::engine().physics().addBody(s, kinematicBox(22, 16, play::Body::Slug));
                              });
   }
   if (slugState_ == SlugState::TheChase) {
@@ -339,8 +329,8 @@ void CaveScene::resetSlug() {
 // Each vertical skeleton guards a column: it runs down (then up) it each
 // time the hero is dragged across it.
 void CaveScene::skeletonsTick() {
-  if (numSkeletons_ == 0 || dead_ || waiting_ || finished_ || !hasLastTouchX_) return;
-  const double hx = hero_->x, lx = lastTouchX_;
+  if (numSkeletons_ == 0 || dead_ || waiting_ || finished_ || !drag_.rule.last) return;
+  const double hx = hero_->x, lx = *drag_.rule.last;
   for (int i = 0; i < numSkeletons_; ++i) {
     Skeleton& s = skeletons_[i];
     if (!s.vertical) continue;
@@ -379,7 +369,7 @@ void CaveScene::launcherTick() {
   // 1. Target: up to 150 units ahead of the hero the way it faces.
   auto& rnd = qm::engine().random();
   const int off = rnd.range(1, 150);
-  double tx = direction_ == Facing::Left ? hero_->x - off : hero_->x + off;
+  double tx = drag_.facing == Facing::Left ? hero_->x - off : hero_->x + off;
   tx = std::clamp(tx, 0.0, W_);
   const double ty = hero_->y;
 
@@ -409,7 +399,7 @@ void CaveScene::launcherTick() {
   o->play();
 
   // 5. A body only in flight.
-  static const char* kBodyNames[2] = {"fb1", "fb2"};
+  static constexpr play::Body kBodies[2] = {play::Body::Fb1, play::Body::Fb2};
   qm::cancelTimer(fb.bodyTimer);
   fb.bodyTimer = qm::after(
       5,
@@ -419,7 +409,7 @@ void CaveScene::launcherTick() {
         qm::BodyDef def;
         def.type = qm::BodyType::Kinematic;
         def.shapes = {qm::ShapeDef::circle(10, 0, 0, 0)};
-        def.name = kBodyNames[i];
+        def.name = play::name_of(kBodies[i]);
         qm::engine().physics().addBody(f.obj, def);
       },
       o);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/ui/cave/cave_scene.h"
+#include "game/ui/play/rules.h"
 #include "game/util/fx.h"
 #include "game/util/services.h"
 #include "game/util/settings_mgr.h"
@@ -26,30 +27,14 @@ void CaveScene::die(const char* killer) {
   // joint stays until the retry; the finger's focus is given up so that the
   // next touch reaches the popup.
   heroTouchOn_ = false;
-  if (isFocus_) qm::engine().input().setFocus(nullptr, focusId_);
+  drag_.yieldFocus();
   if (auto* d = dragon_.get()) d->isVisible = false;
   for (int i = 0; i < numSkeletons_; ++i) skeletons_[i].obj->pause();
 
   // The fall: over 100 ms, then a 500 ms fade after 200 ms, then the popup.
   sfx_mgr::die();
-  const bool left = hero_->xScale < 0;
-  qm::tweenTo(hero_, play::Props().y(hero_->y + hero_->width() / 8).rotation(left ? 90.0 : -90.0), 100);
-  qm::tweenTo(hero_, play::Props().alpha(0), 500, 200, qm::Easing::Linear, [this] {
-    popup_.open([this] { screenTouchOn_ = true; });
-  });
-
-  // Everything carried is lost: coins, keys, cherries, gems, apples.
-  if (counts_.coins > 0) fx::flutter_coins(counts_.coins);
-  counts_.coins = 0;
-  if (counts_.keys > 0) fx::flutter_keys(counts_.keys);
-  counts_.keys = 0;
-  if (counts_.cherries > 0) fx::flutter_cherries(counts_.cherries);
-  counts_.cherries = 0;
-  if (counts_.gems > 0) fx::flutter_gems(counts_.gems);
-  counts_.gems = 0;
-  if (counts_.apples > 0) fx::flutter_apples(counts_.apples);
-  counts_.apples = 0;
-  counts_.store();
+  play::tip_over(*hero_, [this] { popup_.open([this] { screenTouchOn_ = true; }); });
+  play::lose_carried(counts_);
 }
 
 // The death popup's screen-wide touch handler.
@@ -58,12 +43,7 @@ bool CaveScene::onScreenTouch(const qm::TouchEvent& e) {
   if (!popup_.isUp()) return false;
   if (e.phase != qm::TouchPhase::Began) return true;
   screenTouchOn_ = false;
-  const int deaths = settings_mgr::getInt("deaths", 0);
-  const int onScreen = settings_mgr::getInt("die_cnt_on_this_screen", 0) + 1;
-  settings_mgr::putSetting("die_cnt_on_this_screen", onScreen);
-  ANAL::log("cave", "death", std::to_string(onScreen) + "|" + std::to_string(level_));
-  if (onScreen >= 10) GN::unlock_badge("qlm003");
-  settings_mgr::putSetting("deaths", deaths + 1 > 100 ? 0 : deaths + 1);
+  play::count_death("cave", level_);
   retry();
   return true;
 }
@@ -72,8 +52,8 @@ void CaveScene::retry() {
   auto& ph = qm::engine().physics();
   // 1.
   finished_ = false;
-  removeJoint("there is still a physics object that could be cleaned up");
-  isFocus_ = false;
+  drag_.releaseJoint("there is still a physics object that could be cleaned up");
+  drag_.drop();
   ph.start();
   ph.setGravity(0, 0);
   // 2.
@@ -112,7 +92,7 @@ void CaveScene::retry() {
     placeTimer_ = 0;
     hero_->x = entryX_;
     hero_->y = entryY_ + 5;
-    hero_->xScale = hero_->yScale = geo::kWaitScale;
+    hero_->xScale = hero_->yScale = play::kWaitScale;
     // Standing on its first frame, as on entering the cave: it died
     // mid-stride, and would run on the spot in the door.
     hero_->setFrame(1);

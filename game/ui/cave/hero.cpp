@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/ui/cave/cave_scene.h"
+#include "game/ui/play/bodies.h"
 #include "game/util/sfx_mgr.h"
 
 namespace cave {
@@ -27,8 +28,7 @@ double apply_ceiling(double x, double y, double W, double H) {
 }
 
 void CaveScene::buildHero() {
-  hero_ = make_sheet_sprite(view(), "main_char_run");
-  hero_->name = "gfx_player_run";
+  hero_ = sheets_.make(view(), "main_char_run", "gfx_player_run");
   hero_->onTouch = [this](const qm::TouchEvent& e) { return onHeroTouch(e); };
 }
 
@@ -38,7 +38,7 @@ void CaveScene::giveHeroBody() {
   def.type = qm::BodyType::Dynamic;
   // A box 20 wide and 40 high centred on the sprite: corners (±10, ±20).
   def.shapes = {qm::ShapeDef::box(20, 40, 10, 0.05, 0)};
-  def.name = "player";
+  def.name = play::name_of(play::Body::Player);
   qm::engine().physics().addBody(hero_, def);
 }
 
@@ -48,68 +48,43 @@ void CaveScene::putHeroInDoor() {
   hero_->x = entryX_;
   hero_->y = entryY_ + 5;
   hero_->rotation = 0;
-  hero_->xScale = mirrored_ ? geo::kWaitScale : -geo::kWaitScale;
-  hero_->yScale = geo::kWaitScale;
-}
-
-void CaveScene::removeJoint(const char* line) {
-  if (!joint_) return;
-  if (line) qm::print(line);
-  qm::engine().physics().removeJoint(joint_);
-  joint_ = nullptr;
+  hero_->xScale = mirrored_ ? play::kWaitScale : -play::kWaitScale;
+  hero_->yScale = play::kWaitScale;
 }
 
 bool CaveScene::onHeroTouch(const qm::TouchEvent& e) {
   if (!heroTouchOn_ || !hero_) return false;
-  auto& ph = qm::engine().physics();
   switch (e.phase) {
     case qm::TouchPhase::Began: {
       if (!hero_->body()) return true;   // between a retry and its new body
-      // 1. Every further event of this touch comes to the hero.
-      qm::engine().input().setFocus(hero_, e.id);
-      focusId_ = e.id;
-      // 2. An old joint is replaced.
-      removeJoint("retro clean up of old physics joint object");
-      // 3.
-      joint_ = ph.newTouchJoint(hero_, e.x, e.y);
+      // Every further event of this touch comes to the hero; an old joint is replaced.
+      drag_.grab(*hero_, e, "retro clean up of old physics joint object");
       qm::print("created new physics joint");
-      isFocus_ = true;
-      hero_->body()->setFixedRotation(true);
-      // 4. Play begins.
+      // Play begins; the entry door shuts 750 ms later.
       waiting_ = false;
-      // 5. The entry door shuts 750 ms later.
       qm::Sprite* door = entryDoor_;
       qm::after(750, [door] { door->setFrame(1); }, door);
-      // 6.
       sfx_mgr::touch();
       return true;
     }
     case qm::TouchPhase::Moved: {
-      if (!isFocus_) return true;
+      if (!drag_.held()) return true;
       hero_->play();
-      if (joint_) joint_->setTarget(e.x, e.y);
-      // Facing, against the previous move of any drag of this visit.
-      if (hasLastTouchX_) {
-        if (e.x < lastTouchX_ && hero_->x - lastTouchX_ >= 5) direction_ = Facing::Left;
-        else if (e.x > lastTouchX_ && hero_->x - lastTouchX_ <= 5) direction_ = Facing::Right;
-      }
-      lastTouchX_ = e.x;
-      hasLastTouchX_ = true;
+      drag_.pull(e.x, e.y);
+      drag_.face(e.x, hero_->x);   // against the previous move of any drag of this visit
       return true;
     }
     case qm::TouchPhase::Ended:
     case qm::TouchPhase::Cancelled: {
-      if (!isFocus_) return true;
+      if (!drag_.held()) return true;
       if (!dead_ && !finished_) sfx_mgr::release();
-      qm::engine().input().setFocus(nullptr, e.id);
-      if (hero_->body()) hero_->body()->setFixedRotation(false);
-      isFocus_ = false;
+      drag_.letGo(*hero_, e.id);
       hasOrigin_ = true;
       originX_ = hero_->x;
       originY_ = hero_->y;
       hero_->pause();
       if (hero_->body()) hero_->body()->setLinearVelocity(0, 0);
-      removeJoint("destroy existing physics joint");
+      drag_.releaseJoint("destroy existing physics joint");
       return true;
     }
   }
@@ -118,7 +93,7 @@ bool CaveScene::onHeroTouch(const qm::TouchEvent& e) {
 
 // Tick step 4: held in the entry door, small and facing into the cave.
 void CaveScene::holdWaitingHero() {
-  direction_ = Facing::None;
+  drag_.facing = Facing::None;
   putHeroInDoor();
   if (hero_->body()) hero_->body()->setLinearVelocity(0, 0);
 }
@@ -131,7 +106,7 @@ void CaveScene::heroTick() {
   double vx = 0, vy = 0;
   bool stopX = false, stopY = false;
   // 1. Released: back at the release point.
-  if (!joint_ && hasOrigin_) {
+  if (!drag_.hasJoint() && hasOrigin_) {
     h->x = originX_;
     h->y = originY_;
     stopX = stopY = true;
@@ -166,11 +141,12 @@ void CaveScene::heroTick() {
   // 4. Upright, facing its direction, at play scale once out of the door.
   if (!dead_) {
     h->rotation = 0;
-    if ((direction_ == Facing::Right && h->xScale < 0) || (direction_ == Facing::Left && h->xScale > 0))
+    const Facing facing = drag_.facing;
+    if ((facing == Facing::Right && h->xScale < 0) || (facing == Facing::Left && h->xScale > 0))
       h->xScale = -h->xScale;
     if (!waiting_) {
-      h->xScale = h->xScale < 0 ? -geo::kPlayScale : geo::kPlayScale;
-      h->yScale = geo::kPlayScale;
+      h->xScale = h->xScale < 0 ? -play::kPlayScale : play::kPlayScale;
+      h->yScale = play::kPlayScale;
     }
   }
 }

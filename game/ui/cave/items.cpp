@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/ui/cave/cave_scene.h"
+#include "game/ui/play/bodies.h"
 #include "game/util/progress.h"
 #include "game/util/sfx_mgr.h"
 
@@ -20,16 +21,16 @@ struct ItemDef {
   ItemKind kind;
   const char* sheet;
   const char* name;     // object name
-  const char* body;     // body name
+  play::Body body;
   double scale;
 };
 // In the view's drawing order: cherry, key, apple, coin, gem.
 constexpr ItemDef kItems[kItemKinds] = {
-    {ItemKind::Cherry, "cherry", "gfx_cherry", "cherry", 0.4},
-    {ItemKind::Key, "key", "gfx_key", "key", 0.25},
-    {ItemKind::Apple, "apple", "gfx_apple", "apple", 0.3},
-    {ItemKind::Coin, "coin", "gfx_coin", "coin", 0.3},
-    {ItemKind::Gem, "gem", "gfx_gem", "gem", 0.2},
+    {ItemKind::Cherry, "cherry", "gfx_cherry", play::Body::Cherry, 0.4},
+    {ItemKind::Key, "key", "gfx_key", play::Body::Key, 0.25},
+    {ItemKind::Apple, "apple", "gfx_apple", play::Body::Apple, 0.3},
+    {ItemKind::Coin, "coin", "gfx_coin", play::Body::Coin, 0.3},
+    {ItemKind::Gem, "gem", "gfx_gem", play::Body::Gem, 0.2},
 };
 
 int& count_of(play::Counts& c, ItemKind k) {
@@ -59,8 +60,7 @@ void CaveScene::buildItems() {
   for (int i = 0; i < kItemKinds; ++i) {
     Item& it = items_[i];
     it.kind = kItems[i].kind;
-    it.obj = make_sheet_sprite(view(), kItems[i].sheet);
-    it.obj->name = kItems[i].name;
+    it.obj = sheets_.make(view(), kItems[i].sheet, kItems[i].name);
     it.obj->xScale = it.obj->yScale = kItems[i].scale;
     it.obj->play();
   }
@@ -117,7 +117,7 @@ void CaveScene::spawnItem() {
     qm::BodyDef def;
     def.type = qm::BodyType::Dynamic;
     def.shapes = {qm::ShapeDef::circle(kItemRadius, 0, 0, 0)};
-    def.name = kItems[index].body;
+    def.name = play::name_of(kItems[index].body);
     i.obj->x = x;
     i.obj->y = y;
     qm::engine().physics().addBody(i.obj, def);
@@ -167,7 +167,7 @@ void CaveScene::takeKey(Item& it) {
     qm::BodyDef def;
     def.type = qm::BodyType::Static;
     def.shapes = {qm::ShapeDef::circle(20, 100, 100, 0)};
-    def.name = "door";
+    def.name = play::name_of(play::Body::Door);
     qm::engine().physics().addBody(exitDoor_, def);
   });
 }
@@ -179,9 +179,9 @@ void CaveScene::completeLevel() {
   screenTouchOn_ = false;
   detachTick();
   qm::engine().physics().pause();
-  removeJoint("there is still a physics object that could be cleaned up");
+  drag_.releaseJoint("there is still a physics object that could be cleaned up");
   // 2. Into the door.
-  const double sx = direction_ == Facing::Left ? -0.1 : 0.1;
+  const double sx = drag_.facing == Facing::Left ? -0.1 : 0.1;
   qm::tweenTo(hero_, play::Props().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
   // 3. Progress (stores die_cnt_on_this_screen 0, on_deck, level, badge).
   progress::advance_after_cave(level_);

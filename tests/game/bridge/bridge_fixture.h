@@ -35,10 +35,12 @@ inline std::string assetsDir() {
   return empty;
 }
 
-inline app::RunOptions options(std::int64_t epoch = 1700000000) {
+inline app::RunOptions options(std::int64_t epoch = 1700000000, int pixelW = 540, int pixelH = 960) {
   app::RunOptions o;
   o.assetsDir = assetsDir();
   o.epoch = epoch;
+  o.pixelW = pixelW;
+  o.pixelH = pixelH;
   o.startGame = false;   // start() below, without the application-start event: no splash
   return o;
 }
@@ -47,8 +49,9 @@ struct BridgeRun {
   app::Harness h;
 
   explicit BridgeRun(int level, std::int64_t epoch = 1700000000,
-                     const std::function<void(app::Harness&)>& before = {})
-      : h(options(epoch)) {
+                     const std::function<void(app::Harness&)>& before = {}, int pixelW = 540,
+                     int pixelH = 960)
+      : h(options(epoch, pixelW, pixelH)) {
     game::start();
     h.frames(1);
     h.set("on_deck", level);

@@ -181,7 +181,7 @@ int seekDeath(BridgeRun& r, Hazard hz) {
       }
     }
     const double step = std::clamp(target - r.fingerX, -3.0, 3.0);
-    if (s.isFocus || r.held) r.moveFinger(r.fingerX + step, 0.72 * H);
+    if (s.drag.held() || r.held) r.moveFinger(r.fingerX + step, 0.72 * H);
     else r.frames(1);
   }
   return carried;

@@ -196,17 +196,21 @@ TEST_P(FacingRule, FollowsTheFingerAgainstThePreviousMove) {
   BridgeRun r(1);
   r.untilPlayable();
   auto& s = r.scene();
-  s.isFocus = true;
-  s.direction = c.before;
-  s.hero->x = c.heroX;
-  bridge::last_player_x = c.previous;
   qm::TouchEvent e;
+  e.phase = qm::TouchPhase::Began;
+  e.x = s.hero->x;
+  e.y = s.hero->y;
+  s.onHeroTouch(e);
+  ASSERT_TRUE(s.drag.held());
+  s.drag.facing = c.before;
+  s.hero->x = c.heroX;
+  s.drag.rule.last = c.previous;
   e.phase = qm::TouchPhase::Moved;
   e.x = c.touchX;
   e.y = 0.72 * r.H();
   s.onHeroTouch(e);
-  EXPECT_EQ(s.direction, c.after) << c.what;
-  EXPECT_EQ(bridge::last_player_x, c.touchX);
+  EXPECT_EQ(s.drag.facing, c.after) << c.what;
+  EXPECT_EQ(s.drag.rule.last, c.touchX);
 }
 
 using bridge::Facing;
@@ -480,8 +484,8 @@ TEST_P(DeathCounters, CountTheTouchThatRetries) {
   EXPECT_EQ(s.counts_.coins, 2);
   // The dying hero cannot be picked up again.
   r.grab();
-  EXPECT_FALSE(s.isFocus);
-  EXPECT_EQ(s.tempJoint, nullptr);
+  EXPECT_FALSE(s.drag.held());
+  EXPECT_FALSE(s.drag.hasJoint());
   r.release();
   r.h.wait(1000);
   r.h.state();

@@ -30,9 +30,12 @@ class CaveRun {
   // Enters the cave of `level` with the given settings already stored, and
   // runs until the first item has been placed (700 ms).
   explicit CaveRun(int level, const nlohmann::json& settings = nlohmann::json::object(),
-                   double settleMs = 700, std::int64_t epoch = 1700000000) {
+                   double settleMs = 700, std::int64_t epoch = 1700000000, int pixelW = 540,
+                   int pixelH = 960) {
     app::RunOptions o;
     o.epoch = epoch;
+    o.pixelW = pixelW;
+    o.pixelH = pixelH;
     o.startGame = false;   // start() without the application-start event: no splash
     own = std::make_unique<app::Harness>(o);
     h = own.get();

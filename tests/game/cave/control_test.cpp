@@ -100,11 +100,11 @@ TEST(CaveControl, BoundsAndCeilingHoldTheDraggedAndTheReleasedHero) {
     r.grab();
     r.walkTo(c.fx * r.W(), std::max(c.fy, 0.6) * r.H(), 0);
     r.slideTo(c.fx * r.W(), c.fy * r.H(), 6, 60);
-    // While the finger pulls beyond them, one physics step at most
-    // overshoots the bound before the next frame puts the hero back.
+    // While the finger pulls beyond them the hero stands on the bound or
+    // ceiling; a coordinate the finger sets freely lags it a little.
     auto* hero = r.hero();
-    EXPECT_NEAR(hero->x, c.wantX * r.W(), 10);
-    EXPECT_NEAR(hero->y, c.wantY * r.H(), 10);
+    EXPECT_NEAR(hero->x, c.wantX * r.W(), c.wantX != c.fx ? 1e-6 : 10);
+    EXPECT_NEAR(hero->y, c.wantY * r.H(), c.wantY != c.fy ? 1e-6 : 10);
     r.release();
     const double x = hero->x, y = hero->y;
     EXPECT_NEAR(x, c.wantX * r.W(), 10);

@@ -223,7 +223,7 @@ TEST_F(FxTest, AmbientBandAlongTheBottom) {
     const double lo = (mirrored ? 0.15 : 0.2) * 320, hi = lo + 0.65 * 320;
     double seenMin = 1e9, seenMax = -1e9;
     for (int i = 0; i < 2000; ++i) {
-      fx::place_ambient(e, mirrored);
+      fx::place_ambient(e, mirrored, 320, 569);
       EXPECT_DOUBLE_EQ(e->y, 0.9 * 569);
       seenMin = std::min(seenMin, e->x);
       seenMax = std::max(seenMax, e->x);
@@ -233,7 +233,7 @@ TEST_F(FxTest, AmbientBandAlongTheBottom) {
     EXPECT_LT(seenMin, lo + 5);   // the band is covered end to end
     EXPECT_GT(seenMax, hi - 5);
   }
-  fx::place_ambient(nullptr, false);   // no emitter: nothing happens
+  fx::place_ambient(nullptr, false, 320, 569);   // no emitter: nothing happens
 }
 
 }  // namespace

@@ -154,9 +154,13 @@ TEST_F(ProgressTest, LeavingAPlayScreen) {
     putSetting("coins", 3);
     EXPECT_FALSE(progress::from_game());
     qm::takeEvents();
-    EXPECT_EQ(progress::leave_target(c.bridge), c.target);
-    EXPECT_EQ(progress::leave_play_screen(c.bridge), c.target);
+    const std::string target = progress::leave_target(c.bridge);
+    EXPECT_EQ(target, c.target);
+    progress::begin_leaving(target);
     EXPECT_TRUE(progress::from_game());
+    EXPECT_EQ(eng().scenes().currentName(), "") << "the target is only created ahead";
+    EXPECT_TRUE(qm::takeEvents().sounds.empty()) << "the theme waits for the cross-fade";
+    progress::cross_fade_to(target);
     EXPECT_EQ(qm::takeEvents().sounds,
               c.music ? std::vector<std::string>{"play_bg_music"} : std::vector<std::string>{});
     // Leaving changes no progress and keeps what is carried (the picker clears it).

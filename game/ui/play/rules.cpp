@@ -1,0 +1,48 @@
+#include "game/ui/play/rules.h"
+
+#include <string>
+
+#include "game/ui/play/props.h"
+#include "game/util/fx.h"
+#include "game/util/services.h"
+#include "game/util/settings_mgr.h"
+
+namespace play {
+
+void lose_carried(Counts& carried) {
+  if (carried.coins > 0) fx::flutter_coins(carried.coins);
+  if (carried.keys > 0) fx::flutter_keys(carried.keys);
+  if (carried.cherries > 0) fx::flutter_cherries(carried.cherries);
+  if (carried.gems > 0) fx::flutter_gems(carried.gems);
+  if (carried.apples > 0) fx::flutter_apples(carried.apples);
+  carried = Counts{};
+  carried.store();
+}
+
+void tip_over(qm::DisplayObject& hero, std::function<void()> faded) {
+  const double rot = hero.xScale < 0 ? 90 : -90;
+  qm::tweenTo(&hero, Props().rotation(rot).y(hero.y + hero.width() / 8), 100);
+  qm::tweenTo(&hero, Props().alpha(0), 500, 200, qm::Easing::Linear, std::move(faded));
+}
+
+void count_death(const char* screen, int level) {
+  const int deaths = settings_mgr::getInt("deaths", 0) + 1;
+  const int onScreen = settings_mgr::getInt("die_cnt_on_this_screen", 0) + 1;
+  settings_mgr::putSetting("die_cnt_on_this_screen", onScreen);
+  ANAL::log(screen, "death", std::to_string(onScreen) + "|" + std::to_string(level));
+  if (onScreen >= 10) GN::unlock_badge("qlm003");
+  settings_mgr::putSetting("deaths", deaths > 100 ? 0 : deaths);
+}
+
+void press_button(qm::DisplayObject* button, std::function<void()> then) {
+  if (!button) {
+    then();
+    return;
+  }
+  qm::engine().tweens().cancelAll(button);
+  qm::tweenTo(button, Props().scale(0.7), 150, 0, qm::Easing::Linear, [button, then] {
+    qm::tweenTo(button, Props().scale(0.75), 150, 0, qm::Easing::Linear, then);
+  });
+}
+
+}  // namespace play
