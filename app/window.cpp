@@ -371,8 +371,11 @@ int runWindow(const AppOptions& o, const char* argv0) {
                         g.engine->scenes().currentName());
         }
         if (steps == 0) {
+          // Sleep until the next step is due, never spin: an idle screen
+          // costs only its steps. (Waking up to a millisecond late is made
+          // up by the accumulator.)
           const double waitMs = qm::Engine::kStepMs - acc;
-          if (waitMs > 1.5) SDL_Delay(static_cast<Uint32>(waitMs - 1));
+          SDL_Delay(static_cast<Uint32>(std::max(1.0, waitMs)));
         }
       }
       if (g.recorder.isOpen()) {
