@@ -66,12 +66,15 @@ Harness::Harness(const RunOptions& o) {
     if (!bad.empty()) throw std::runtime_error(bad);
   }
 
-  const game::ContentSize cs = game::content_area_for(o.pixelW, o.pixelH);
+  const game::DeviceSize dev = game::portrait_device_for(o.pixelW, o.pixelH);
+  const game::ContentSize cs = game::content_area_for(dev.W, dev.H);
   qm::EngineConfig cfg;
   cfg.contentW = cs.W;
   cfg.contentH = cs.H;
   cfg.pixelW = o.pixelW;
   cfg.pixelH = o.pixelH;
+  cfg.deviceW = dev.W;
+  cfg.deviceH = dev.H;
   cfg.headless = true;
   cfg.platform = o.platform;
   cfg.documentsDir = dataDir_;

@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/window.h"
+#include "engine/log.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     std::fputs(app::usage().c_str(), stdout);
     return 0;
   }
+  qm::setVerbose(o.verbose);
   if (!o.headless) return app::runWindow(o, argv[0]);
 
   std::vector<std::string> lines;

@@ -38,7 +38,8 @@ std::string usage() {
          "  --headless           run without a window (needs --script)\n"
          "  --size WxH           device size in pixels (default 540x960): the window's\n"
          "                       size, or the headless output; sets the content area\n"
-         "  --fullscreen         fill the screen (the desktop's resolution)\n"
+         "  --fullscreen         fill the screen (the desktop's resolution); F11 or\n"
+         "                       Alt+Enter toggles it in the window\n"
          "  --platform NAME      platform name the game sees: android, ios, linux, ...\n"
          "  --data-dir DIR       documents directory (settings.json); headless default:\n"
          "                       a fresh temporary directory removed at the end\n"
@@ -48,6 +49,7 @@ std::string usage() {
          "  --script FILE|-      run an automation script headless; - reads standard\n"
          "                       input line by line and flushes every state line\n"
          "  --record FILE        windowed: write the player's input as a replayable script\n"
+         "  --verbose            also print the game's debug lines on standard error\n"
          "  --help               show this help\n"
          "\n"
          "Script commands (one a line, # starts a comment, content units, ms):\n"
@@ -89,6 +91,8 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!flag(out.help)) return false;
     } else if (opt == "--headless") {
       if (!flag(out.headless)) return false;
+    } else if (opt == "--verbose") {
+      if (!flag(out.verbose)) return false;
     } else if (opt == "--fullscreen") {
       if (!flag(out.fullscreen)) return false;
     } else if (opt == "--size") {

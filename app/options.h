@@ -15,6 +15,7 @@ struct AppOptions {
   std::string script;        // --script FILE, "-" = standard input
   std::string record;        // --record FILE (windowed)
   bool help = false;         // --help
+  bool verbose = false;      // --verbose: the game's debug lines on standard error
 };
 
 // Parses argv[1..]. False with `error` set (one line) for a bad command line.

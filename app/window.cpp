@@ -11,8 +11,11 @@
 #include "app/window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -31,6 +34,40 @@ namespace app {
 namespace {
 
 constexpr int kMaxCatchUp = 4;
+
+// F11, and Alt+Enter, toggle fullscreen (the desktop's resolution).
+bool isFullscreenToggle(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+  const SDL_Keycode k = e.key.keysym.sym;
+  return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
+}
+bool isFullscreenToggleRelease(const SDL_Event& e) {
+  if (e.type != SDL_KEYUP) return false;
+  const SDL_Keycode k = e.key.keysym.sym;
+  return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
+}
+
+// The first window: the requested size, made smaller (same shape) until it
+// fits the display's usable area, leaving room for the title bar.
+void fitToDisplay(int& w, int& h) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  constexpr int kTitleBar = 40;
+  const double room = std::max(1, usable.h - kTitleBar);
+  const double k = std::min({1.0, usable.w / static_cast<double>(w), room / h});
+  if (k < 1) {
+    w = std::max(1, static_cast<int>(w * k));
+    h = std::max(1, static_cast<int>(h * k));
+  }
+}
+
+// The window's icon, from the asset pipeline's hicolor set.
+void setIcon(SDL_Window* w, const std::string& res) {
+  SDL_Surface* icon = IMG_Load((res + "/icons/hicolor/64x64/apps/quillmarch.png").c_str());
+  if (!icon) return;   // a missing icon costs nothing but the icon
+  SDL_SetWindowIcon(w, icon);
+  SDL_FreeSurface(icon);
+}
 
 struct WindowGame {
   SDL_Window* window = nullptr;
@@ -57,6 +94,12 @@ struct WindowGame {
   // Returns false when the window is closed.
   bool handle(const SDL_Event& e) {
     if (e.type == SDL_QUIT) return false;
+    if (isFullscreenToggle(e)) {
+      const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);   // then SIZE_CHANGED
+      return true;
+    }
+    if (isFullscreenToggleRelease(e)) return true;   // the game never saw the press
     if (e.type != SDL_WINDOWEVENT) {
       input->handle(e);
       return true;
@@ -100,10 +143,32 @@ int runWindow(const AppOptions& o, const char* argv0) {
     std::fprintf(stderr, "quillmarch: %s\n", bad.c_str());
     return 1;
   }
+  const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = askedDriver && *askedDriver;
+  auto noDisplay = [](const char* drv) {
+    std::fprintf(stderr,
+                 "quillmarch: no display to open a window on (%s); set DISPLAY, or use --headless --script FILE\n",
+                 drv);
+  };
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // No X11 or Wayland display: say so before SDL probes (and complains).
+  if (!driverAsked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return 1;
+  }
+#endif
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "quillmarch: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  // Without a display SDL falls back to drivers that show nothing: the game
+  // would run unseen until killed. Only an explicit SDL_VIDEODRIVER asks for them.
+  if (const char* drv = SDL_GetCurrentVideoDriver();
+      drv && !driverAsked && (std::string(drv) == "offscreen" || std::string(drv) == "dummy")) {
+    noDisplay((std::string("only SDL's \"") + drv + "\" video driver works here").c_str());
+    SDL_Quit();
     return 1;
   }
   int rc = 0;
@@ -111,13 +176,15 @@ int runWindow(const AppOptions& o, const char* argv0) {
     WindowGame g;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    g.window = SDL_CreateWindow("Quillmarch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                o.run.pixelW, o.run.pixelH, flags);
+    int winW = o.run.pixelW, winH = o.run.pixelH;
+    fitToDisplay(winW, winH);
+    g.window = SDL_CreateWindow("Quillmarch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH, flags);
     if (!g.window) {
       std::fprintf(stderr, "quillmarch: cannot open a window: %s\n", SDL_GetError());
       SDL_Quit();
       return 1;
     }
+    setIcon(g.window, res);
     g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!g.renderer) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
     if (!g.renderer) {
@@ -142,12 +209,17 @@ int runWindow(const AppOptions& o, const char* argv0) {
                      docs.c_str(), ec.message().c_str());
     }
 
-    const game::ContentSize cs = game::content_area_for(dw, dh);
+    // The content area is chosen once, here, from the first drawable size;
+    // resizing and fullscreen only rescale its letterboxed view.
+    const game::DeviceSize dev = game::portrait_device_for(dw, dh);
+    const game::ContentSize cs = game::content_area_for(dev.W, dev.H);
     qm::EngineConfig cfg;
     cfg.contentW = cs.W;
     cfg.contentH = cs.H;
     cfg.pixelW = dw;
     cfg.pixelH = dh;
+    cfg.deviceW = dev.W;
+    cfg.deviceH = dev.H;
     cfg.headless = false;
     cfg.platform = o.run.platform;
     cfg.documentsDir = docs;

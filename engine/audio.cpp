@@ -4,8 +4,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -140,23 +143,72 @@ class SilentAudio final : public Audio {
 
 // ---- SDL_mixer --------------------------------------------------------------
 
+// While the audio device is probed, the sound libraries' own messages to
+// standard error (a missing sound card makes the ALSA library print a dozen
+// lines) are caught and passed on as debug lines: --verbose shows them, a
+// normal run shows only our one line about playing silently.
+class CaughtStderr {
+ public:
+  CaughtStderr() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    saved_ = file_ ? dup(2) : -1;
+    if (saved_ >= 0 && dup2(fileno(file_), 2) < 0) {
+      close(saved_);
+      saved_ = -1;
+    }
+#endif
+  }
+  ~CaughtStderr() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, 2);
+      close(saved_);
+      std::rewind(file_);
+      char line[512];
+      while (std::fgets(line, sizeof line, file_)) {
+        std::string l(line);
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+        if (!l.empty()) debugLine("audio", l);
+      }
+    }
+    if (file_) std::fclose(file_);
+#endif
+  }
+  CaughtStderr(const CaughtStderr&) = delete;
+  CaughtStderr& operator=(const CaughtStderr&) = delete;
+
+ private:
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
+
 class MixerAudio final : public Audio {
  public:
   explicit MixerAudio(std::string dir) : dir_(std::move(dir)) {}
 
   // Opens the device; false (logged) when there is none.
   bool open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      log("audio", std::string("no audio: ") + SDL_GetError());
+    std::string why;
+    {
+      CaughtStderr quiet;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = std::string("no audio: ") + SDL_GetError();
+      } else {
+        subsystem_ = true;
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+          why = std::string("cannot open the audio device: ") + Mix_GetError();
+        else
+          opened_ = true;
+      }
+    }
+    if (!opened_) {
+      log("audio", why);
       return false;
     }
-    subsystem_ = true;
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-      log("audio", std::string("cannot open the audio device: ") + Mix_GetError());
-      return false;
-    }
-    opened_ = true;
     Mix_AllocateChannels(kChannels);
     return true;
   }

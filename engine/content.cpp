@@ -21,4 +21,16 @@ ContentArea ContentArea::fit(double W, double H, int pw, int ph) {
   return c;
 }
 
+ContentArea ContentArea::shownIn(int pw, int ph) const {
+  ContentArea c = *this;
+  c.pixelW = pw > 0 ? pw : 1;
+  c.pixelH = ph > 0 ? ph : 1;
+  if (c.pixelW == pixelW && c.pixelH == pixelH) return c;
+  const double bw = xMax - xMin, bh = yMax - yMin;
+  c.scale = std::min(c.pixelW / bw, c.pixelH / bh);
+  c.offsetX = (c.pixelW - bw * c.scale) / 2 - xMin * c.scale;
+  c.offsetY = (c.pixelH - bh * c.scale) / 2 - yMin * c.scale;
+  return c;
+}
+
 }  // namespace qm

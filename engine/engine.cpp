@@ -1,6 +1,5 @@
 // The engine context: construction, teardown, the fixed step and drawing.
 #include "engine/engine.h"
-#include "engine/text.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,6 +12,7 @@
 #include <ctime>
 
 #include "engine/renderer.h"
+#include "engine/text.h"
 #include "engine/texture.h"
 
 namespace qm {
@@ -44,7 +44,9 @@ EngineConfig checked(EngineConfig c) {
 
 Engine::Engine(const EngineConfig& cfgIn)
     : cfg_(checked(cfgIn)),
-      content_(ContentArea::fit(cfg_.contentW, cfg_.contentH, cfg_.pixelW, cfg_.pixelH)),
+      content_(ContentArea::fit(cfg_.contentW, cfg_.contentH, cfg_.deviceW > 0 ? cfg_.deviceW : cfg_.pixelW,
+                                cfg_.deviceH > 0 ? cfg_.deviceH : cfg_.pixelH)
+                   .shownIn(cfg_.pixelW, cfg_.pixelH)),
       files_(cfg_.documentsDir, cfg_.resourceDir),
       platform_(cfg_.platform, cfg_.headless),
       random_(cfg_.seed) {
@@ -58,6 +60,7 @@ Engine::Engine(const EngineConfig& cfgIn)
   setRemovalHook(&Engine::onObjectRemoved);
   audio_ = cfg_.silentAudio ? makeSilentAudio(cfg_.resourceDir) : makeMixerAudio(cfg_.resourceDir);
   scenes_ = std::make_unique<SceneManager>(stage_);
+  input_.setTouchArea(content_.xMin, content_.yMin, content_.xMax, content_.yMax);
 }
 
 Engine::~Engine() {
@@ -103,9 +106,40 @@ std::int64_t Engine::osTime() const {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-void Engine::resizeOutput(int pixelW, int pixelH) {
-  content_ = ContentArea::fit(content_.W, content_.H, pixelW, pixelH);
+void Engine::showNotice(const std::string& text, double ms) {
+  if (Group* old = notice_.get()) old->removeSelf();
+  Group* g = stage_.root().make<Group>();
+  g->name = "notice";
+  const std::string font = Text::systemFontBold();
+  // 14 units high, smaller when the line would not fit the visible box.
+  const double room = content_.xMax - content_.xMin - 40;
+  double size = 14;
+  TextSize ts = measureText(font, size, text);
+  if (ts.w > room && ts.w > 0) {
+    size = std::max(6.0, size * room / ts.w);
+    ts = measureText(font, size, text);
+  }
+  const double w = ts.w + 24, h = ts.h + 16;
+  g->x = (content_.xMin + content_.xMax) / 2;
+  g->y = content_.yMax - 48 - h / 2;
+  auto* back = g->make<Rect>(w, h);
+  back->tint = Color{0.08f, 0.06f, 0.1f, 0.85f};
+  back->strokeColor = Color{0.97f, 0.82f, 0.35f, 1};
+  back->strokeWidth = 1.5;
+  auto* label = g->make<Text>(text, font, size, TextAlign::Center);
+  label->tint = Color{1, 0.97f, 0.85f, 1};
+  notice_ = g;
+  timers_.after(
+      ms,
+      [this, g] {
+        TweenProps fade;
+        fade.alpha = 0;
+        tweens_.to(g, fade, 300, 0, Easing::Linear, [g] { g->removeSelf(); });
+      },
+      g);
 }
+
+void Engine::resizeOutput(int pixelW, int pixelH) { content_ = content_.shownIn(pixelW, pixelH); }
 
 ListenerId Engine::addEnterFrame(std::function<void()> fn, DisplayObject* owner) {
   auto l = std::make_unique<FrameListener>();
@@ -172,6 +206,7 @@ void Engine::step() {
   particles_.advance(kStepMs);
   scenes_->applyPending();
   scenes_->advance(nowMs_);
+  if (std::string n = platform_.takeNotice(); !n.empty()) showNotice(n);
   // Windowed, nobody reads the event record: keep it from growing for ever.
   // (Headless runs keep everything for the next automation query.)
   if (!cfg_.headless && !cfg_.keepEvents && steps_ % 600 == 0) trimEvents(1000);

@@ -47,6 +47,9 @@ class Renderer;
 struct EngineConfig {
   double contentW = 320, contentH = 480;
   int pixelW = 320, pixelH = 480;     // output size (window drawable or --size)
+  // The portrait device screen the content area was chosen for, in pixels
+  // (0: the output size). A landscape output shows it letterboxed.
+  int deviceW = 0, deviceH = 0;
   bool headless = true;
   std::string platform = "linux";
   std::string documentsDir;           // required
@@ -85,7 +88,8 @@ class Engine {
   std::int64_t osTime() const;
 
   const ContentArea& content() const { return content_; }
-  // Refit to a new output size (window resized): the content size stays.
+  // Show the content area in a new output size (window resized, fullscreen):
+  // the content size and the visible box stay, only the letterbox changes.
   void resizeOutput(int pixelW, int pixelH);
 
   Stage& stage() { return stage_; }
@@ -115,6 +119,10 @@ class Engine {
   bool suspended() const { return suspended_; }
 
   void step();                      // one fixed step
+  // A one-line notice drawn over every scene, near the bottom of the visible
+  // box, for `ms` ms then faded out (the object is named "notice"). A new
+  // notice replaces the one showing.
+  void showNotice(const std::string& text, double ms = 2500);
   // Drawing: attach an SDL renderer (window or offscreen software surface).
   void attachRenderer(SDL_Renderer* r);
   Renderer* renderer() { return renderer_.get(); }
@@ -152,6 +160,7 @@ class Engine {
   struct FrameListener;
   std::vector<std::unique_ptr<FrameListener>> frameListeners_;
   std::vector<std::function<void(const std::string&)>> systemListeners_;
+  Ref<Group> notice_;
   ListenerId nextListener_ = 1;
   // Offscreen software drawing for screenshots (made on first use).
   SDL_Surface* shotSurface_ = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "engine/engine.h"
 
@@ -57,6 +58,9 @@ struct Input::Impl {
   std::vector<std::pair<ListenerId, std::function<bool(const KeyEvent&)>>> keyListeners;
   ListenerId nextId = 1;
   double fallbackNow = 0;
+  bool hasArea = false;
+  double ax1 = 0, ay1 = 0, ax2 = 0, ay2 = 0;
+  std::set<int> outside;   // touches that began outside the area
 
   void touch(Stage& stage, const Queued& q, double now);
   void key(const Queued& q);
@@ -127,6 +131,14 @@ void Input::removeKeyListener(ListenerId id) {
 
 std::size_t Input::pending() const { return impl_->queue.size(); }
 
+void Input::setTouchArea(double x1, double y1, double x2, double y2) {
+  impl_->hasArea = true;
+  impl_->ax1 = x1;
+  impl_->ay1 = y1;
+  impl_->ax2 = x2;
+  impl_->ay2 = y2;
+}
+
 void Input::deliver(Stage& stage) {
   const double now = Engine::exists() ? Engine::get().now() : (impl_->fallbackNow += Engine::kStepMs);
   // Events queued by listeners wait for the next step.
@@ -144,6 +156,17 @@ void Input::deliver(Stage& stage) {
 }
 
 void Input::Impl::touch(Stage& stage, const Queued& q, double now) {
+  if (q.phase == TouchPhase::Began) {
+    const bool in = !hasArea || (q.x >= ax1 && q.x <= ax2 && q.y >= ay1 && q.y <= ay2);
+    if (!in) {
+      outside.insert(q.id);
+      return;
+    }
+    outside.erase(q.id);
+  } else if (outside.count(q.id)) {
+    if (q.phase == TouchPhase::Ended || q.phase == TouchPhase::Cancelled) outside.erase(q.id);
+    return;
+  }
   TouchEvent ev;
   ev.phase = q.phase;
   ev.id = q.id;

@@ -62,6 +62,10 @@ class Input {
   ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn);
   void removeKeyListener(ListenerId id);
 
+  // The box (content units) presses count in: a press outside it, and the
+  // rest of that touch, is dropped (the bars beside the content area).
+  void setTouchArea(double x1, double y1, double x2, double y2);
+
   // Frame loop: deliver everything queued, in order.
   void deliver(Stage& stage);
 

@@ -9,18 +9,30 @@ namespace qm {
 namespace {
 EventRecord g_events;
 bool g_echo = true;
-}  // namespace
+bool g_verbose = false;
 
-void log(const std::string& module, const std::string& line) {
+void record(const std::string& module, const std::string& line, bool echo) {
   std::string text = module.empty() ? line : module + ": " + line;
-  if (g_echo) {
+  if (echo && g_echo) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
   }
   g_events.console.push_back(std::move(text));
 }
+}  // namespace
 
-void print(const std::string& line) { log("", line); }
+void log(const std::string& module, const std::string& line) { record(module, line, true); }
+
+void print(const std::string& line) { record("", line, g_verbose); }
+
+void debugLine(const std::string& module, const std::string& line) {
+  if (!g_verbose || !g_echo) return;
+  std::fprintf(stderr, "%s: %s\n", module.c_str(), line.c_str());
+  std::fflush(stderr);
+}
+
+void setVerbose(bool on) { g_verbose = on; }
+bool verbose() { return g_verbose; }
 
 EventRecord& events() { return g_events; }
 

@@ -1,9 +1,10 @@
 // Console output and the run's event record.
 //
-// `log` writes one line to the debug console (standard error) prefixed by the
-// module, and keeps it in the event record so the automation `state` can show
-// what happened since the last query. The game records sounds, badges and
-// analytics calls the same way.
+// `log` writes a warning or error line to standard error prefixed by the
+// module; `print` is the game's own debug line, written to standard error
+// only when verbose (--verbose). Both keep their line in the event record
+// so the automation `state` can show what happened since the last query.
+// The game records sounds, badges and analytics calls the same way.
 #pragma once
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,10 +12,14 @@
 
 namespace qm {
 
-// One line on the console. `module` may be empty (the game's own print lines).
+// A warning or error line on the console. `module` may be empty.
 void log(const std::string& module, const std::string& line);
-// The game's print: the line exactly as given, no prefix.
+// The game's debug line, exactly as given, no prefix: on the console only
+// when verbose, always in the record.
 void print(const std::string& line);
+// A library's debug line (e.g. the audio driver's own messages): on the
+// console only when verbose, never in the record.
+void debugLine(const std::string& module, const std::string& line);
 
 // What happened since the previous `takeEvents()`.
 struct EventRecord {
@@ -30,5 +35,7 @@ EventRecord takeEvents();       // returns the record and clears it
 // nobody taking the record, so the engine trims it every step).
 void trimEvents(std::size_t maxPerList);
 void setConsoleEcho(bool on);   // false: keep lines in the record only (tests)
+void setVerbose(bool on);       // true: debug lines reach the console too
+bool verbose();
 
 }  // namespace qm

@@ -1,5 +1,5 @@
 // OS services on the desktop: the share pop-up becomes a clipboard copy and a
-// message box; headless runs only record the request.
+// notice inside the game; headless runs record the request and show the notice.
 #include "engine/platform.h"
 
 #include <SDL.h>
@@ -12,7 +12,11 @@ Platform::Platform(std::string name, bool headless) : name_(std::move(name)), he
 
 void Platform::showShare(const ShareRequest& r) {
   shares_.push_back(r);
-  if (headless_) return;
+  if (name_ == "android" || name_ == "ios") return;   // the phone's own share sheet
+  if (headless_) {
+    notice_ = "Copied to the clipboard: paste it to share";
+    return;
+  }
   std::string text = !r.text.empty() ? r.text : !r.message.empty() ? r.message : r.body;
   for (const auto& u : r.urls) {
     if (text.find(u) != std::string::npos) continue;   // the link is already in the text
@@ -21,13 +25,10 @@ void Platform::showShare(const ShareRequest& r) {
   }
   if (SDL_SetClipboardText(text.c_str()) != 0) {
     log("platform", std::string("cannot copy to the clipboard: ") + SDL_GetError());
+    notice_ = "Could not copy to the clipboard";
     return;
   }
-  const std::string title = r.subject.empty() ? "Share" : r.subject;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(),
-                           "The text and the link have been copied to the clipboard. "
-                           "Paste them wherever you want to share them.",
-                           nullptr);
+  notice_ = "Copied to the clipboard: paste it to share";
 }
 
 }  // namespace qm

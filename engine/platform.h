@@ -1,6 +1,7 @@
 // Operating-system services.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -23,9 +24,12 @@ class Platform {
   bool closeRequested() const { return closeRequested_; }
 
   // The share pop-up. Desktop: copies the text and the link to the
-  // clipboard and says so in a message box. Headless: only recorded.
+  // clipboard (headless: only recorded) and asks for a notice saying so,
+  // which the engine draws inside the game for a couple of seconds.
   void showShare(const ShareRequest& r);
   const std::vector<ShareRequest>& shares() const { return shares_; }
+  // The notice asked for since the last call ("" for none).
+  std::string takeNotice() { return std::exchange(notice_, std::string()); }
 
   // Phone-only services; no-ops on the desktop.
   void setStatusBarHidden(bool) {}
@@ -40,6 +44,7 @@ class Platform {
   bool closeRequested_ = false;
   bool multitouch_ = false;
   std::vector<ShareRequest> shares_;
+  std::string notice_;
 };
 
 }  // namespace qm

@@ -54,24 +54,57 @@ void Renderer::flush() {
 void Renderer::addQuad(SDL_Texture* tex, BlendMode blend, const Vec2 p[4], const float uv[8], SDL_Color col) {
   setBatch(tex, blend);
   const int base = static_cast<int>(verts_.size());
-  // An unrotated quad (mirrored or not) has its edges put on whole pixels:
-  // two pictures that meet at a fractional position (a two-piece heading)
-  // then share the seam's pixel row instead of leaving a gap, whichever way
-  // the renderer rounds its rectangles.
   auto same = [](double a, double b) { return std::fabs(a - b) < 1e-4; };
   const bool upright = same(p[0].y, p[1].y) && same(p[1].x, p[2].x) && same(p[2].y, p[3].y) &&
                        same(p[3].x, p[0].x);
   const bool sideways = same(p[0].x, p[1].x) && same(p[1].y, p[2].y) && same(p[2].x, p[3].x) &&
                         same(p[3].y, p[0].y);
-  for (int i = 0; i < 4; ++i) {
-    SDL_FPoint v = fp(p[i]);
-    if (upright || sideways) {
-      v.x = std::round(v.x);
-      v.y = std::round(v.y);
+  if (upright || sideways) {
+    // An axis-aligned quad (mirrored or not) has its edges put on whole
+    // pixels: two pictures that meet at a fractional position (a two-piece
+    // heading) then share the seam's pixel row instead of leaving a gap,
+    // whichever way the renderer rounds its rectangles.
+    //
+    // It is sent with positive extents: corners top-left, top-right,
+    // bottom-right, bottom-left on screen, each keeping its texture
+    // coordinate, so a mirror or flip lives in the texture coordinates only.
+    // The software renderer turns such a pair of triangles into a rectangle
+    // copy, flipped by the texture coordinates; a mirrored corner order
+    // (right edge first) gives it a negative destination width, which it
+    // draws as garbage or crashes on.
+    const double x1 = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+    const double y1 = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+    int slot[4];
+    for (int i = 0; i < 4; ++i) {
+      const bool left = same(p[i].x, x1), top = same(p[i].y, y1);
+      slot[i] = top ? (left ? 0 : 1) : (left ? 3 : 2);
     }
-    verts_.push_back({v, col, {uv[2 * i], uv[2 * i + 1]}});
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+      v[slot[i]] = {{static_cast<float>(std::round(p[i].x)), static_cast<float>(std::round(p[i].y))},
+                    col,
+                    {uv[2 * i], uv[2 * i + 1]}};
+    if (upright || tex == nullptr) {
+      for (const SDL_Vertex& x : v) verts_.push_back(x);
+      for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    } else {
+      // A textured quad turned a quarter: the software renderer's rectangle
+      // copy cannot turn the texture, so it must not see two triangles that
+      // form a rectangle. Four triangles around the centre keep it on its
+      // triangle path; every renderer draws the same pixels.
+      SDL_Vertex c = v[0];
+      c.position.x = (v[0].position.x + v[2].position.x) / 2;
+      c.position.y = (v[0].position.y + v[2].position.y) / 2;
+      c.tex_coord.x = (v[0].tex_coord.x + v[2].tex_coord.x) / 2;
+      c.tex_coord.y = (v[0].tex_coord.y + v[2].tex_coord.y) / 2;
+      for (const SDL_Vertex& x : v) verts_.push_back(x);
+      verts_.push_back(c);
+      for (int k : {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0}) indices_.push_back(base + k);
+    }
+  } else {
+    for (int i = 0; i < 4; ++i) verts_.push_back({fp(p[i]), col, {uv[2 * i], uv[2 * i + 1]}});
+    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
   }
-  for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
   ++stats_.quads;
   if (!batching_) flush();
 }
@@ -93,9 +126,23 @@ void Renderer::draw(Group& root, const ContentArea& area) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderClear(r_);
+  // Nothing is drawn outside the visible box (sparks and fireballs that fly
+  // past the screen's edge stay out of the bars).
+  double x1, y1, x2, y2;
+  area.visiblePixels(x1, y1, x2, y2);
+  const int cx1 = std::max(0, static_cast<int>(std::lround(x1)));
+  const int cy1 = std::max(0, static_cast<int>(std::lround(y1)));
+  const int cx2 = std::min(area.pixelW, static_cast<int>(std::lround(x2)));
+  const int cy2 = std::min(area.pixelH, static_cast<int>(std::lround(y2)));
+  const bool clip = cx1 > 0 || cy1 > 0 || cx2 < area.pixelW || cy2 < area.pixelH;
+  if (clip) {
+    const SDL_Rect box{cx1, cy1, std::max(0, cx2 - cx1), std::max(0, cy2 - cy1)};
+    SDL_RenderSetClipRect(r_, &box);
+  }
   const Affine base{area.scale, 0, 0, area.scale, area.offsetX, area.offsetY};
   drawObject(root, base, 1.0, area);
   flush();
+  if (clip) SDL_RenderSetClipRect(r_, nullptr);
 }
 
 void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentAlpha, const ContentArea& area) {

@@ -1,6 +1,8 @@
 // Start-up configuration: the content-area rule and the configuration values.
 #include "game/config.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/files.h"
@@ -26,6 +28,12 @@ ContentSize content_area_for(int pixelW, int pixelH) {
   s.W = (2 * h > 3 * w) ? 320 : static_cast<int>(ceil_div(480 * w, h));
   s.H = (2 * h < 3 * w) ? 480 : static_cast<int>(ceil_div(320 * h, w));
   return s;
+}
+
+DeviceSize portrait_device_for(int pixelW, int pixelH) {
+  if (pixelW <= 0 || pixelH <= 0 || pixelH > pixelW) return {pixelW, pixelH};
+  const long long w = (9LL * pixelH + 8) / 16;   // 9:16, rounded to the nearest pixel
+  return {static_cast<int>(std::max(1LL, w)), pixelH};
 }
 
 const Config& config() { return mutable_config(); }

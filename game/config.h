@@ -13,6 +13,16 @@ struct ContentSize {
 // else ceil(320 r). Computed exactly (no floating-point drift at r = 1.5).
 ContentSize content_area_for(int pixelW, int pixelH);
 
+// The game is portrait everywhere. The device screen the content area is
+// chosen for, from an output of pixelW x pixelH: a portrait output (taller
+// than wide) is its own device; a square or landscape one (a landscape
+// window, fullscreen on a landscape desktop, a landscape headless --size)
+// shows a 9:16 portrait screen of its full height, with bars beside it.
+struct DeviceSize {
+  int W = 0, H = 0;
+};
+DeviceSize portrait_device_for(int pixelW, int pixelH);
+
 inline constexpr int kFrameRate = 60;
 
 // Configuration values, read once from "config.json" in the resource

@@ -151,18 +151,30 @@ TEST_F(MapperFixture, FingersTakeTheLowestFreeIds) {
 
 TEST_F(MapperFixture, LetterboxedOutputMapsTheBarsOutsideTheContent) {
   start(540, 960);                       // content 320 x 569
+  const qm::ContentArea before = h->engine().content();
   h->engine().resizeOutput(1000, 960);   // wider window: bars left and right
   m->setWindowSize(1000, 960);
   feed(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
   feed(finger(SDL_FINGERUP, 1, 0.0f, 0.5f));
+  // A press on a bar goes nowhere, nor does the rest of that touch.
+  feed(finger(SDL_FINGERDOWN, 2, 0.05f, 0.5f));
+  feed(finger(SDL_FINGERMOTION, 2, 0.5f, 0.5f));
+  feed(finger(SDL_FINGERUP, 2, 0.5f, 0.5f));
   step();
   ASSERT_EQ(touches.size(), 2u);
   const qm::ContentArea& c = h->engine().content();
   EXPECT_EQ(c.W, 320);
+  // The visible box is the one chosen at start-up; only its scale changed.
+  EXPECT_EQ(c.xMin, before.xMin);
+  EXPECT_EQ(c.xMax, before.xMax);
+  EXPECT_EQ(c.yMin, before.yMin);
+  EXPECT_EQ(c.yMax, before.yMax);
   EXPECT_NEAR(touches[0].x, 160, 1e-3);            // the centre stays the centre
   EXPECT_NEAR(touches[0].y, c.H / 2, 1e-3);
-  EXPECT_NEAR(touches[1].x, c.xMin, 1e-3);         // the window's left edge
-  EXPECT_LT(touches[1].x, -100);
+  // A touch that began inside ends where the finger is: on the bar.
+  EXPECT_EQ(touches[1].phase, qm::TouchPhase::Ended);
+  EXPECT_NEAR(touches[1].x, c.toContentX(0), 1e-3);   // the window's left edge
+  EXPECT_LT(touches[1].x, c.xMin - 100);
 }
 
 TEST_F(MapperFixture, KeyNames) {
