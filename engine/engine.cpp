@@ -20,7 +20,8 @@ namespace qm {
 struct Engine::FrameListener {
   ListenerId id;
   std::function<void()> fn;
-  std::uint64_t owner;   // 0 = none
+  std::uint64_t owner;   // display object, 0 = none
+  Owner life;            // current when added
   bool removed = false;
 };
 
@@ -146,6 +147,7 @@ ListenerId Engine::addEnterFrame(std::function<void()> fn, DisplayObject* owner)
   l->id = nextListener_++;
   l->fn = std::move(fn);
   l->owner = owner ? owner->id() : 0;
+  l->life = currentOwner();
   frameListeners_.push_back(std::move(l));
   return frameListeners_.back()->id;
 }
@@ -156,16 +158,20 @@ void Engine::removeEnterFrame(ListenerId id) {
 }
 
 ListenerId Engine::addSystemListener(std::function<void(const std::string& type)> fn) {
-  systemListeners_.push_back(std::move(fn));
+  systemListeners_.push_back({currentOwner(), std::move(fn)});
   return nextListener_++;
 }
 
 void Engine::dispatchSystem(const std::string& type) {
   const std::size_t n = systemListeners_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    auto fn = systemListeners_[i];
+    const Owner life = systemListeners_[i].first;
+    if (!ownerAlive(life)) continue;
+    auto fn = systemListeners_[i].second;
+    OwnerScope scope(life);
     if (fn) fn(type);
   }
+  std::erase_if(systemListeners_, [](const auto& l) { return !ownerAlive(l.first); });
 }
 
 void Engine::setSuspended(bool s) {
@@ -195,11 +201,12 @@ void Engine::step() {
   for (std::size_t i = 0; i < n; ++i) {
     FrameListener* l = frameListeners_[i].get();
     if (l->removed) continue;
-    if (l->owner && !findObject(l->owner)) {
+    if ((l->owner && !findObject(l->owner)) || !ownerAlive(l->life)) {
       l->removed = true;
       continue;
     }
     auto fn = l->fn;   // the listener may remove itself
+    OwnerScope scope(l->life);
     if (fn) fn();
   }
   std::erase_if(frameListeners_, [](const auto& l) { return l->removed; });

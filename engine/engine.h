@@ -28,6 +28,7 @@
 #include "engine/display.h"
 #include "engine/files.h"
 #include "engine/input.h"
+#include "engine/owner.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
@@ -106,7 +107,8 @@ class Engine {
   AutomationHooks& hooks() { return hooks_; }
 
   // Enter-frame listeners, run in order of registration. With an owner the
-  // listener is removed when the owner is removed.
+  // listener is removed when the owner is removed. Like every listener it is
+  // also bound to the current Owner (engine/owner.h) and dropped when that ends.
   ListenerId addEnterFrame(std::function<void()> fn, DisplayObject* owner = nullptr);
   void removeEnterFrame(ListenerId id);
 
@@ -159,7 +161,7 @@ class Engine {
   std::unique_ptr<Renderer> renderer_;
   struct FrameListener;
   std::vector<std::unique_ptr<FrameListener>> frameListeners_;
-  std::vector<std::function<void(const std::string&)>> systemListeners_;
+  std::vector<std::pair<Owner, std::function<void(const std::string&)>>> systemListeners_;
   Ref<Group> notice_;
   ListenerId nextListener_ = 1;
   // Offscreen software drawing for screenshots (made on first use).

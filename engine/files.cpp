@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -149,6 +150,67 @@ std::optional<std::string> Files::readText(const std::string& path) {
   ss << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return ss.str();
+}
+
+Files::Read Files::readSmallFile(const std::string& path, std::size_t maxBytes) {
+  using S = Read::Status;
+  Read r;
+  auto refuse = [&r](S s, std::string why) {
+    r.status = s;
+    r.why = std::move(why);
+    return r;
+  };
+  {
+    Writer& w = writer();
+    std::lock_guard<std::mutex> lk(w.m);
+    const std::string* queued = nullptr;
+    auto it = w.pending.find(path);
+    if (it != w.pending.end()) queued = &it->second;
+    else if (w.busy && w.busy->first == path) queued = &w.busy->second;
+    if (queued) {
+      r.status = S::Ok;
+      r.text = *queued;
+      return r;
+    }
+  }
+  // Look before opening: opening a FIFO for reading waits for a writer.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return r;   // nothing there, or a dangling link: Missing
+    return refuse(S::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) return refuse(S::NotRegular, "is not a regular file");
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+    return refuse(S::TooLarge, "is larger than " + std::to_string(maxBytes) + " bytes");
+  // O_NONBLOCK: should a FIFO have been put there since, the open returns.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return refuse(S::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
+  struct stat fst {};
+  if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
+    ::close(fd);
+    return refuse(S::NotRegular, "is not a regular file");
+  }
+  std::string text;
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      return refuse(S::Unreadable, std::string("cannot be read: ") + std::strerror(e));
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > maxBytes) {   // it grew after the look
+      ::close(fd);
+      return refuse(S::TooLarge, "is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+  }
+  ::close(fd);
+  r.status = S::Ok;
+  r.text = std::move(text);
+  return r;
 }
 
 bool Files::writeTextAtomic(const std::string& path, const std::string& text) {

@@ -18,6 +18,21 @@ class Files {
 
   // Whole file as text; nullopt when it cannot be opened.
   static std::optional<std::string> readText(const std::string& path);
+
+  // A careful read of a small file the program keeps (its settings): never
+  // blocks on a FIFO or device, never reads more than `maxBytes`. `Missing`
+  // only when nothing at all is at `path` (no entry, or a dangling link);
+  // anything else that is not a readable regular file of at most `maxBytes`
+  // is refused with `why`, one phrase for a console line ("is not a regular
+  // file", "is larger than 1048576 bytes", "cannot be read: Permission
+  // denied"). Sees text queued for a background write, as readText does.
+  struct Read {
+    enum class Status { Ok, Missing, NotRegular, TooLarge, Unreadable };
+    Status status = Status::Missing;
+    std::string text;   // Ok: the whole file
+    std::string why;    // otherwise
+  };
+  static Read readSmallFile(const std::string& path, std::size_t maxBytes);
   // Atomic: writes "path.tmp", flushes to disk, renames over `path`.
   // Returns false (and leaves `path` untouched) on any failure.
   static bool writeTextAtomic(const std::string& path, const std::string& text);
