@@ -264,6 +264,19 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentA
       if (tx.align() == TextAlign::Center) x0 = (tx.width() - rw) / 2;
       if (tx.align() == TextAlign::Right) x0 = tx.width() - rw;
       Vec2 p[4];
+      if (tx.outline.a > 0 && tx.outlineWidth > 0) {
+        // Copies of the letters shifted in eight directions by the rim's
+        // width in output pixels, at most a tenth of the letters' height
+        // on screen so a text growing in from a speck is no dark blot.
+        const double onScreenPx = tx.fontSize() * std::hypot(t.c, t.d);
+        const double d = std::min(std::max(1.0, tx.outlineWidth * area.scale), onScreenPx / 10);
+        const SDL_Color oc = colorOf(tx.outline, alpha);
+        for (int i = 0; i < 8 && d > 0; ++i) {
+          const double a = M_PI / 4 * i;
+          rectCorners(translate(d * std::cos(a), d * std::sin(a)) * t, x0, 0, x0 + rw, rh, p);
+          addQuad(tex, o.blendMode, p, kFullUV, oc);
+        }
+      }
       if (o.kind() == Kind::EmbossedText) {
         auto& em = static_cast<EmbossedText&>(o);
         const double d = std::max(1.0 / area.scale, tx.fontSize() / 24);   // one pixel at least
