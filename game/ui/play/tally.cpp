@@ -91,6 +91,7 @@ void Tally::run(const Counts& counts, int world, qm::DisplayObject* hero, double
   const long long newTotal = setting::total() + points;
   setting::set_total(newTotal);
   counts.store();
+  qm::Files::checkpoint();   // on disk before the next screen starts
 
   if (!o_) {
     if (done) done();
