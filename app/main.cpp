@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
     std::fputs(app::usage().c_str(), stdout);
     return 0;
   }
+  if (o.version) {
+    std::fputs(app::versionText().c_str(), stdout);
+    return 0;
+  }
   qm::setVerbose(o.verbose);
   if (!o.headless) return app::runWindow(o, argv[0]);
 

@@ -51,12 +51,19 @@ std::string usage() {
          "  --record FILE        windowed: write the player's input as a replayable script\n"
          "  --verbose            also print the game's debug lines on standard error\n"
          "  --help               show this help\n"
+         "  --version            print the version\n"
          "\n"
          "Script commands (one a line, # starts a comment, content units, ms):\n"
          "  wait MS | frames N | touch began|moved|ended|cancelled X Y [ID] | tap X Y |\n"
          "  drag X1 Y1 X2 Y2 MS [ID] | key back|volumeup|volumedown|NAME down|up |\n"
          "  set KEY VALUE | goto SCENE [EFFECT MS] | state | screenshot FILE | quit\n";
 }
+
+#ifndef QM_VERSION
+#define QM_VERSION "0"
+#endif
+
+std::string versionText() { return std::string("quillmarch ") + QM_VERSION + "\n"; }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
   out = AppOptions{};
@@ -89,6 +96,8 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 
     if (opt == "--help" || opt == "-h") {
       if (!flag(out.help)) return false;
+    } else if (opt == "--version") {
+      if (!flag(out.version)) return false;
     } else if (opt == "--headless") {
       if (!flag(out.headless)) return false;
     } else if (opt == "--verbose") {
@@ -158,7 +167,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       return false;
     }
   }
-  if (out.help) return true;
+  if (out.help || out.version) return true;
   if (!out.script.empty()) out.headless = true;
   if (out.headless && out.script.empty()) {
     error = "--headless needs --script FILE (or - for standard input)";

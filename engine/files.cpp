@@ -23,6 +23,11 @@
 #ifndef QM_SOURCE_RES
 #define QM_SOURCE_RES ""
 #endif
+// Where an installed binary's resources lie, relative to its directory
+// (bin/ -> share/quillmarch/ unless the install layout says otherwise).
+#ifndef QM_INSTALLED_RES
+#define QM_INSTALLED_RES "../share/quillmarch"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -275,7 +280,7 @@ std::string Files::findResourceDir(const char* argv0) {
   if (!ec) bases.push_back(self.parent_path());
   if (argv0 && *argv0) bases.push_back(fs::absolute(fs::path(argv0), ec).parent_path());
   for (const auto& b : bases) {
-    for (const fs::path& cand : {b / "res", b / ".." / "share" / "quillmarch"}) {
+    for (const fs::path& cand : {b / "res", b / QM_INSTALLED_RES}) {
       if (fs::is_directory(cand, ec)) return fs::weakly_canonical(cand, ec).string();
     }
   }

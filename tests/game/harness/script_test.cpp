@@ -156,6 +156,8 @@ TEST(Options, CommandLines) {
       {{"--script=-"}, true, ""},
       {{"--size", "1080x2160", "--fullscreen"}, true, ""},
       {{"--help", "--bogus"}, false, "unknown option"},
+      {{"--version"}, true, ""},
+      {{"--version=2"}, false, "takes no value"},
       {{"--headless"}, false, "--script"},
       {{"--size"}, false, "needs a value"},
       {{"--size", "1080"}, false, "WxH"},
@@ -204,8 +206,17 @@ TEST(Options, ValuesLandInRunOptions) {
 
   const std::string help = app::usage();
   for (const char* opt : {"--headless", "--size", "--fullscreen", "--platform", "--data-dir",
-                          "--assets", "--epoch", "--seed", "--script", "--record", "--help"})
+                          "--assets", "--epoch", "--seed", "--script", "--record", "--help",
+                          "--version"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt << " missing from --help";
+  // One line, the program's name and its version, as the manual page's
+  // generator reads it.
+  ASSERT_TRUE(app::parseOptions({"--version"}, o, err)) << err;
+  EXPECT_TRUE(o.version);
+  const std::string v = app::versionText();
+  EXPECT_EQ(v.rfind("quillmarch ", 0), 0u) << v;
+  EXPECT_EQ(v.find('\n'), v.size() - 1) << v;
+  EXPECT_GT(v.size(), std::string("quillmarch \n").size()) << v;
 }
 
 TEST(Recorder, NumbersReadBackExactly) {
