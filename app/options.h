@@ -14,6 +14,8 @@ struct AppOptions {
   bool fullscreen = false;   // --fullscreen
   std::string script;        // --script FILE, "-" = standard input
   std::string record;        // --record FILE (windowed)
+  std::string frameStats;    // --frame-stats FILE (windowed): one line per shown frame
+  bool window = false;       // --window: play --script FILE in a window, in real time
   bool help = false;         // --help
   bool version = false;      // --version
   bool verbose = false;      // --verbose: the game's debug lines on standard error

@@ -76,6 +76,7 @@ Engine::~Engine() {
   renderer_.reset();
   releaseOffscreen();
   closeFonts();   // the font cache outlives no engine (fonts hold SDL memory)
+  clearTextureCache();   // nor does the picture cache
   setRemovalHook(nullptr);
   g_engine = nullptr;
 }
@@ -177,6 +178,7 @@ void Engine::dispatchSystem(const std::string& type) {
 void Engine::setSuspended(bool s) {
   if (s == suspended_) return;
   suspended_ = s;
+  if (s) Files::syncSoon();   // the app may not come back: what is written goes to disk now
   if (s) audio_->pauseAll();
   else audio_->resumeAll();
 }
@@ -222,6 +224,12 @@ void Engine::step() {
 void Engine::attachRenderer(SDL_Renderer* r) {
   renderer_.reset();
   if (r) renderer_ = std::make_unique<Renderer>(r);
+}
+
+bool Engine::prepareFrame() { return renderer_ && renderer_->prepare(stage_.top(), content_); }
+
+void Engine::submitFrame() {
+  if (renderer_) renderer_->submit();
 }
 
 void Engine::draw() {

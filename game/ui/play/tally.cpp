@@ -91,6 +91,7 @@ void Tally::run(const Counts& counts, int world, qm::DisplayObject* hero, double
   const long long newTotal = settings_mgr::getLong("total", 0) + points;
   settings_mgr::putSetting("total", newTotal);
   counts.store();
+  qm::Files::checkpoint();   // on disk before the next screen starts
 
   if (!o_) {
     if (done) done();
