@@ -54,6 +54,10 @@ std::string usage() {
          "                       headless it needs no script, in a window it is a demo\n"
          "  --levels A-B         with --autopilot: play levels A to B only (1-35)\n"
          "  --report FILE        with --autopilot: also write its figures as JSON\n"
+         "  --window             with --script FILE: play the script in a window, in real\n"
+         "                       time (game clock and random draws as headless)\n"
+         "  --frame-stats FILE   windowed: one line per loop turn with its update, draw\n"
+         "                       and present times in ms; scene changes are marked\n"
          "  --verbose            also print the game's debug lines on standard error\n"
          "  --help               show this help\n"
          "  --version            print the version\n"
@@ -160,6 +164,15 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
         return false;
       }
       out.script = value;
+    } else if (opt == "--window") {
+      if (!flag(out.window)) return false;
+    } else if (opt == "--frame-stats") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "--frame-stats needs a file";
+        return false;
+      }
+      out.frameStats = value;
     } else if (opt == "--record") {
       if (!takeValue()) return false;
       if (value.empty()) {
@@ -196,7 +209,6 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
     }
   }
   if (out.help || out.version) return true;
-  if (!out.script.empty()) out.headless = true;
   if (out.autopilot && !out.script.empty()) {
     error = "--autopilot plays by itself; it cannot be used with --script";
     return false;
@@ -209,12 +221,29 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
     error = "--record records a player's session; it cannot be used with --autopilot";
     return false;
   }
+  if (out.window && out.headless) {
+    error = "--window and --headless cannot be used together";
+    return false;
+  }
+  if (out.window && (out.script.empty() || out.script == "-")) {
+    error = "--window plays a script file: give --script FILE";
+    return false;
+  }
+  if (out.window && !out.record.empty()) {
+    error = "--window plays a script; it cannot also --record";
+    return false;
+  }
+  if (!out.script.empty() && !out.window) out.headless = true;
   if (out.headless && out.script.empty() && !out.autopilot) {
     error = "--headless needs --script FILE (or - for standard input)";
     return false;
   }
   if (out.headless && !out.record.empty()) {
     error = "--record records a windowed session; it cannot be used headless";
+    return false;
+  }
+  if (out.headless && !out.frameStats.empty()) {
+    error = "--frame-stats times the frames shown in a window; it cannot be used headless";
     return false;
   }
   if (out.headless && out.fullscreen) {

@@ -14,6 +14,8 @@ struct AppOptions {
   bool fullscreen = false;   // --fullscreen
   std::string script;        // --script FILE, "-" = standard input
   std::string record;        // --record FILE (windowed)
+  std::string frameStats;    // --frame-stats FILE (windowed): one line per shown frame
+  bool window = false;       // --window: play --script FILE in a window, in real time
   bool help = false;         // --help
   bool autopilot = false;    // --autopilot: the built-in player plays the game
   int firstLevel = 1, lastLevel = 35;   // --levels A-B (with --autopilot)

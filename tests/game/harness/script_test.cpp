@@ -184,6 +184,14 @@ TEST(Options, CommandLines) {
       {{"--report", "r.json"}, false, "needs --autopilot"},
       {{"--autopilot", "--script", "s.qms"}, false, "--script"},
       {{"--autopilot", "--record", "r.qms"}, false, "--record"},
+      {{"--script", "s.qms", "--window", "--frame-stats", "f.tsv"}, true, ""},
+      {{"--frame-stats", "f.tsv"}, true, ""},
+      {{"--window"}, false, "--script FILE"},
+      {{"--window", "--script", "-"}, false, "--script FILE"},
+      {{"--window", "--headless", "--script", "s.qms"}, false, "--headless"},
+      {{"--window", "--script", "s.qms", "--record", "r.qms"}, false, "--record"},
+      {{"--script", "s.qms", "--frame-stats", "f.tsv"}, false, "headless"},
+      {{"--frame-stats="}, false, "--frame-stats"},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -221,10 +229,15 @@ TEST(Options, ValuesLandInRunOptions) {
   EXPECT_EQ(o.firstLevel, 8);
   EXPECT_EQ(o.lastLevel, 14);
 
+  ASSERT_TRUE(app::parseOptions({"--script", "s.qms", "--window", "--frame-stats", "f.tsv"}, o, err)) << err;
+  EXPECT_FALSE(o.headless) << "--window plays the script in a window";
+  EXPECT_EQ(o.frameStats, "f.tsv");
+
   const std::string help = app::usage();
   for (const char* opt : {"--headless", "--size", "--fullscreen", "--platform", "--data-dir",
-                          "--assets", "--epoch", "--seed", "--script", "--record", "--autopilot",
-                          "--levels", "--report", "--help", "--version"})
+                          "--assets", "--epoch", "--seed", "--script", "--record", "--window",
+                          "--frame-stats", "--autopilot", "--levels", "--report", "--help",
+                          "--version"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt << " missing from --help";
   // One line, the program's name and its version, as the manual page's
   // generator reads it.
