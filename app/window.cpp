@@ -347,6 +347,9 @@ int runWindow(const AppOptions& o, const char* argv0) {
       if (g.recorder.isOpen() && g.engine->hooks().settings)
         g.recorder.settings(g.engine->hooks().settings());   // the replay starts from these
       g.engine->dispatchSystem("applicationStart");
+      // The player starts later levels with their progress set, as here.
+      if (o.autopilot && o.firstLevel > 1 && g.engine->hooks().putSetting)
+        g.engine->hooks().putSetting("level", o.firstLevel);
 
       FrameStats stats;
       openStats(o, stats);

@@ -291,7 +291,9 @@ struct Pilot::Impl {
 
   Report run() {
     qm::setConsoleEcho(false);
-    if (o.first > 1) h.set("level", o.first);   // progress as if the levels before were done
+    // Progress as if the levels before were done (the demo window sets the
+    // same before its first step).
+    if (o.first > 1) h.set("level", o.first);
     read();
     const double startT = num(s, "t");
     // A generous cap of game time: 20 minutes a level.
