@@ -15,6 +15,7 @@ namespace qm {
 
 namespace {
 std::string g_root;
+int g_density = 1;
 std::set<Texture*>& liveTextures() {
   static std::set<Texture*> s;
   return s;
@@ -43,7 +44,9 @@ SDL_Surface* toRGBA(SDL_Surface* s) {
 }
 }  // namespace
 
-Texture::Texture(std::string file) : file_(std::move(file)) { liveTextures().insert(this); }
+Texture::Texture(std::string file, int density) : file_(std::move(file)), density_(std::max(1, density)) {
+  liveTextures().insert(this);
+}
 
 Texture::Texture(std::string label, SDL_Surface* surface) : file_(std::move(label)) {
   liveTextures().insert(this);
@@ -72,8 +75,8 @@ void Texture::readSize() {
     std::fclose(f);
     if (ok && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G' && h[12] == 'I' &&
         h[13] == 'H' && h[14] == 'D' && h[15] == 'R') {
-      w_ = (h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19];
-      h_ = (h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23];
+      w_ = ((h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19]) / density_;
+      h_ = ((h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23]) / density_;
       if (w_ > 0 && h_ > 0) return;
     }
   }
@@ -92,11 +95,12 @@ void Texture::load() {
       log("texture", f ? "cannot read picture " + file_ + ": " + IMG_GetError()
                        : "missing picture " + file_);
     missing_ = true;
+    density_ = 1;
     surface_ = makePlaceholder();
   }
   if (w_ < 0 || missing_) {
-    w_ = surface_ ? surface_->w : 0;
-    h_ = surface_ ? surface_->h : 0;
+    w_ = surface_ ? surface_->w / density_ : 0;
+    h_ = surface_ ? surface_->h / density_ : 0;
   }
 }
 
@@ -153,13 +157,26 @@ std::string assetPath(const std::string& rel) {
   return g_root.back() == '/' ? g_root + rel : g_root + "/" + rel;
 }
 
+int artDensityFor(double pixelsPerUnit) { return pixelsPerUnit > 3 ? 3 : pixelsPerUnit > 2 ? 2 : 1; }
+void setArtDensity(int k) { g_density = std::clamp(k, 1, 3); }
+int artDensity() { return g_density; }
+
 std::shared_ptr<Texture> loadTexture(const std::string& path) {
-  const std::string file = assetPath(path);
+  std::string file = assetPath(path);
+  int density = 1;
+  if (g_density > 1 && !path.empty() && path.front() != '/' && !g_root.empty()) {
+    const std::string variant = assetPath(std::to_string(g_density) + "x/" + path);
+    if (std::FILE* f = std::fopen(variant.c_str(), "rb")) {   // a picture without variants stays 1x
+      std::fclose(f);
+      file = variant;
+      density = g_density;
+    }
+  }
   auto& c = cache();
   if (auto it = c.find(file); it != c.end()) {
     if (auto t = it->second.lock()) return t;
   }
-  auto t = std::make_shared<Texture>(file);
+  auto t = std::make_shared<Texture>(file, density);
   c[file] = t;
   return t;
 }
