@@ -181,6 +181,15 @@ std::shared_ptr<Texture> loadTexture(const std::string& path) {
   return t;
 }
 
+std::vector<std::string> loadedTextureFiles() {
+  std::vector<std::string> v;
+  for (Texture* t : liveTextures())
+    if (t->bytes() > 0 && !t->file().empty() && t->file() != "text") v.push_back(t->file());
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+
 std::size_t textureMemoryBytes() {
   std::size_t n = 0;
   for (Texture* t : liveTextures()) n += t->bytes();

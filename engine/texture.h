@@ -68,6 +68,8 @@ std::shared_ptr<Texture> loadTexture(const std::string& path);
 int artDensityFor(double pixelsPerUnit);
 void setArtDensity(int k);   // textures loaded from now on
 int artDensity();
+// Files of the live textures whose pixels have been read.
+std::vector<std::string> loadedTextureFiles();
 // Bytes of pixel memory held by every live texture.
 std::size_t textureMemoryBytes();
 // Forget the GPU textures made for `r` (call before destroying it).
