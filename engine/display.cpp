@@ -80,6 +80,16 @@ std::size_t liveObjectCount() { return registry().live; }
 
 void setRemovalHook(RemovalHook hook) { g_hook = hook; }
 
+bool handlerOwner(const DisplayObject& o, Owner& out) {
+  Owner best;
+  for (const DisplayObject* p = &o; p; p = p->parent()) {
+    if (!ownerAlive(p->owner)) return false;
+    best = narrowerOwner(best, p->owner);
+  }
+  out = best;
+  return true;
+}
+
 // ---- DisplayObject -----------------------------------------------------------
 
 DisplayObject::DisplayObject(Kind k) : kind_(k), id_(registry().add(this)) {}

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/owner.h"
 #include "engine/types.h"
 
 namespace qm {
@@ -50,9 +51,15 @@ class DisplayObject {
   std::string name;               // for the automation state; may be empty
 
   // Touch and tap listeners on this object. Return true when handled: the
-  // event then goes no further. They die with the object.
+  // event then goes no further. They die with the object, and they run only
+  // while every owner on the object's path to the stage is alive (see
+  // handlerOwner below).
   std::function<bool(const TouchEvent&)> onTouch;
   std::function<bool(const TapEvent&)> onTap;
+  // The lifetime this object's handlers belong to: the owner current when it
+  // was made (engine/owner.h). The scene manager sets a scene view's to the
+  // scene's visit.
+  Owner owner = currentOwner();
 
   Kind kind() const { return kind_; }
   std::uint64_t id() const { return id_; }   // unique for the run, never reused
@@ -107,6 +114,11 @@ class Ref {
  private:
   std::uint64_t id_ = 0;
 };
+
+// The owner `o`'s touch and tap handlers run under: false when an owner on
+// its path to the stage root has ended (the handlers must not run); else
+// true, with `out` the narrowest owner on the path (the innermost on a tie).
+bool handlerOwner(const DisplayObject& o, Owner& out);
 
 // Looks up a live object by id; nullptr when removed or never existed.
 DisplayObject* findObject(std::uint64_t id);
@@ -223,6 +235,11 @@ class Text : public DisplayObject {
   // size or output scale changes).
   struct RenderCache;
   mutable std::shared_ptr<RenderCache> renderCache;
+  // A rim of `outline` colour drawn behind the letters (under any emboss),
+  // `outlineWidth` content units wide on screen whatever the text's own
+  // scale, so a light text reads over busy art. None while outline.a is 0.
+  Color outline{0, 0, 0, 0};
+  double outlineWidth = 0;
   static const std::string& systemFont();      // "native.systemFont"
   static const std::string& systemFontBold();  // "native.systemFontBold"
 

@@ -20,7 +20,8 @@ namespace qm {
 struct Engine::FrameListener {
   ListenerId id;
   std::function<void()> fn;
-  std::uint64_t owner;   // 0 = none
+  std::uint64_t owner;   // display object, 0 = none
+  Owner life;            // current when added
   bool removed = false;
 };
 
@@ -76,6 +77,7 @@ Engine::~Engine() {
   renderer_.reset();
   releaseOffscreen();
   closeFonts();   // the font cache outlives no engine (fonts hold SDL memory)
+  clearTextureCache();   // nor does the picture cache
   setRemovalHook(nullptr);
   g_engine = nullptr;
 }
@@ -147,6 +149,7 @@ ListenerId Engine::addEnterFrame(std::function<void()> fn, DisplayObject* owner)
   l->id = nextListener_++;
   l->fn = std::move(fn);
   l->owner = owner ? owner->id() : 0;
+  l->life = currentOwner();
   frameListeners_.push_back(std::move(l));
   return frameListeners_.back()->id;
 }
@@ -157,21 +160,26 @@ void Engine::removeEnterFrame(ListenerId id) {
 }
 
 ListenerId Engine::addSystemListener(std::function<void(const std::string& type)> fn) {
-  systemListeners_.push_back(std::move(fn));
+  systemListeners_.push_back({currentOwner(), std::move(fn)});
   return nextListener_++;
 }
 
 void Engine::dispatchSystem(const std::string& type) {
   const std::size_t n = systemListeners_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    auto fn = systemListeners_[i];
+    const Owner life = systemListeners_[i].first;
+    if (!ownerAlive(life)) continue;
+    auto fn = systemListeners_[i].second;
+    OwnerScope scope(life);
     if (fn) fn(type);
   }
+  std::erase_if(systemListeners_, [](const auto& l) { return !ownerAlive(l.first); });
 }
 
 void Engine::setSuspended(bool s) {
   if (s == suspended_) return;
   suspended_ = s;
+  if (s) Files::syncSoon();   // the app may not come back: what is written goes to disk now
   if (s) audio_->pauseAll();
   else audio_->resumeAll();
 }
@@ -196,11 +204,12 @@ void Engine::step() {
   for (std::size_t i = 0; i < n; ++i) {
     FrameListener* l = frameListeners_[i].get();
     if (l->removed) continue;
-    if (l->owner && !findObject(l->owner)) {
+    if ((l->owner && !findObject(l->owner)) || !ownerAlive(l->life)) {
       l->removed = true;
       continue;
     }
     auto fn = l->fn;   // the listener may remove itself
+    OwnerScope scope(l->life);
     if (fn) fn();
   }
   std::erase_if(frameListeners_, [](const auto& l) { return l->removed; });
@@ -216,6 +225,12 @@ void Engine::step() {
 void Engine::attachRenderer(SDL_Renderer* r) {
   renderer_.reset();
   if (r) renderer_ = std::make_unique<Renderer>(r);
+}
+
+bool Engine::prepareFrame() { return renderer_ && renderer_->prepare(stage_.top(), content_); }
+
+void Engine::submitFrame() {
+  if (renderer_) renderer_->submit();
 }
 
 void Engine::draw() {

@@ -28,6 +28,7 @@
 #include "engine/display.h"
 #include "engine/files.h"
 #include "engine/input.h"
+#include "engine/owner.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
@@ -109,7 +110,8 @@ class Engine {
   AutomationHooks& hooks() { return hooks_; }
 
   // Enter-frame listeners, run in order of registration. With an owner the
-  // listener is removed when the owner is removed.
+  // listener is removed when the owner is removed. Like every listener it is
+  // also bound to the current Owner (engine/owner.h) and dropped when that ends.
   ListenerId addEnterFrame(std::function<void()> fn, DisplayObject* owner = nullptr);
   void removeEnterFrame(ListenerId id);
 
@@ -130,6 +132,11 @@ class Engine {
   void attachRenderer(SDL_Renderer* r);
   Renderer* renderer() { return renderer_.get(); }
   void draw();                      // draw the current frame (no present)
+  // The same in two halves (the window skips a frame that shows nothing
+  // new): prepareFrame builds the frame and says whether it differs from
+  // the last one drawn; submitFrame draws it.
+  bool prepareFrame();
+  void submitFrame();
   // Draw the current frame offscreen and save it as PNG of the output size.
   bool screenshot(const std::string& path);
 
@@ -162,7 +169,7 @@ class Engine {
   std::unique_ptr<Renderer> renderer_;
   struct FrameListener;
   std::vector<std::unique_ptr<FrameListener>> frameListeners_;
-  std::vector<std::function<void(const std::string&)>> systemListeners_;
+  std::vector<std::pair<Owner, std::function<void(const std::string&)>>> systemListeners_;
   Ref<Group> notice_;
   ListenerId nextListener_ = 1;
   // Offscreen software drawing for screenshots (made on first use).

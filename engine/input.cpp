@@ -54,8 +54,17 @@ struct Input::Impl {
   std::vector<Queued> queue;
   std::map<int, std::uint64_t> focus;
   std::map<int, Down> down;
-  std::vector<std::pair<ListenerId, std::function<bool(const TouchEvent&)>>> touchListeners;
-  std::vector<std::pair<ListenerId, std::function<bool(const KeyEvent&)>>> keyListeners;
+  // Screen-wide listeners: id, the owner current when added, the function
+  // (cleared on removal, erased after delivery).
+  template <class Ev>
+  struct Listener {
+    ListenerId id;
+    Owner owner;
+    std::function<bool(const Ev&)> fn;
+    bool live() const { return fn && ownerAlive(owner); }
+  };
+  std::vector<Listener<TouchEvent>> touchListeners;
+  std::vector<Listener<KeyEvent>> keyListeners;
   ListenerId nextId = 1;
   double fallbackNow = 0;
   bool hasArea = false;
@@ -108,25 +117,24 @@ void Input::releaseFocusOf(std::uint64_t objectId) {
 
 ListenerId Input::addTouchListener(std::function<bool(const TouchEvent&)> fn) {
   const ListenerId id = impl_->nextId++;
-  impl_->touchListeners.emplace_back(id, std::move(fn));
+  impl_->touchListeners.push_back({id, currentOwner(), std::move(fn)});
   return id;
 }
 
 void Input::removeTouchListener(ListenerId id) {
-  auto& v = impl_->touchListeners;
-  for (auto& [lid, fn] : v)
-    if (lid == id) fn = nullptr;
+  for (auto& l : impl_->touchListeners)
+    if (l.id == id) l.fn = nullptr;
 }
 
 ListenerId Input::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
   const ListenerId id = impl_->nextId++;
-  impl_->keyListeners.emplace_back(id, std::move(fn));
+  impl_->keyListeners.push_back({id, currentOwner(), std::move(fn)});
   return id;
 }
 
 void Input::removeKeyListener(ListenerId id) {
-  for (auto& [lid, fn] : impl_->keyListeners)
-    if (lid == id) fn = nullptr;
+  for (auto& l : impl_->keyListeners)
+    if (l.id == id) l.fn = nullptr;
 }
 
 std::size_t Input::pending() const { return impl_->queue.size(); }
@@ -149,7 +157,7 @@ void Input::deliver(Stage& stage) {
     else impl_->touch(stage, e, now);
   }
   auto prune = [](auto& v) {
-    v.erase(std::remove_if(v.begin(), v.end(), [](auto& p) { return !p.second; }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [](auto& l) { return !l.live(); }), v.end());
   };
   prune(impl_->touchListeners);
   prune(impl_->keyListeners);
@@ -187,11 +195,17 @@ void Input::Impl::touch(Stage& stage, const Queued& q, double now) {
   auto fit = focus.find(q.id);
   DisplayObject* f = fit != focus.end() ? findObject(fit->second) : nullptr;
   if (fit != focus.end() && !f) focus.erase(fit);
+  Owner scope;
+  if (f && !handlerOwner(*f, scope)) {
+    focus.erase(q.id);   // its lifetime is over: the focus goes with it
+    f = nullptr;
+  }
   if (f) {
     // The focused object gets the event whether or not it is under the point.
     ev.target = f;
     if (f->onTouch) {
       auto fn = f->onTouch;   // the listener may remove its own object
+      OwnerScope in(scope);
       fn(ev);
     }
     handled = true;
@@ -201,9 +215,10 @@ void Input::Impl::touch(Stage& stage, const Queued& q, double now) {
       if (o->onTouch) ids.push_back(o->id());
     for (auto id : ids) {
       DisplayObject* o = findObject(id);
-      if (!o || !o->onTouch) continue;
+      if (!o || !o->onTouch || !handlerOwner(*o, scope)) continue;
       ev.target = o;
       auto fn = o->onTouch;
+      OwnerScope in(scope);
       if (fn(ev)) {
         handled = true;
         break;
@@ -213,8 +228,10 @@ void Input::Impl::touch(Stage& stage, const Queued& q, double now) {
       ev.target = nullptr;
       const std::size_t n = touchListeners.size();
       for (std::size_t i = n; i-- > 0;) {
-        auto fn = touchListeners[i].second;
-        if (fn && fn(ev)) break;
+        if (!touchListeners[i].live()) continue;
+        auto fn = touchListeners[i].fn;
+        OwnerScope in(touchListeners[i].owner);
+        if (fn(ev)) break;
       }
     }
   }
@@ -236,9 +253,10 @@ void Input::Impl::touch(Stage& stage, const Queued& q, double now) {
         for (auto id : ids) {
           if (std::find(d.tapTargets.begin(), d.tapTargets.end(), id) == d.tapTargets.end()) continue;
           DisplayObject* o = findObject(id);   // an earlier listener may have removed it
-          if (!o || !o->onTap) continue;
+          if (!o || !o->onTap || !handlerOwner(*o, scope)) continue;
           tap.target = o;
           auto fn = o->onTap;
+          OwnerScope in(scope);
           if (fn(tap)) break;
         }
       }
@@ -253,8 +271,10 @@ void Input::Impl::key(const Queued& q) {
   bool handled = false;
   const std::size_t n = keyListeners.size();
   for (std::size_t i = 0; i < n; ++i) {
-    auto fn = keyListeners[i].second;
-    if (fn && fn(ev)) {
+    if (!keyListeners[i].live()) continue;
+    auto fn = keyListeners[i].fn;
+    OwnerScope in(keyListeners[i].owner);
+    if (fn(ev)) {
       handled = true;
       break;
     }

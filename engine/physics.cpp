@@ -227,7 +227,13 @@ struct Physics::Impl {
   // TouchJoint* the game still holds is never dangling and never aliases a
   // newer joint; its methods then do nothing. A wrapper is a few bytes.
   std::vector<std::unique_ptr<TouchJoint>> joints;
-  std::vector<std::pair<ListenerId, std::function<void(const Collision&)>>> listeners;
+  struct Listener {
+    ListenerId id;
+    Owner owner;   // current when added: dropped when it ends
+    std::function<void(const Collision&)> fn;
+    bool live() const { return fn && ownerAlive(owner); }
+  };
+  std::vector<Listener> listeners;
   ListenerId nextListener = 1;
   std::uint64_t nextSerial = 1;
 
@@ -498,16 +504,16 @@ void Physics::removeJoint(TouchJoint* joint) {
 
 ListenerId Physics::addCollisionListener(std::function<void(const Collision&)> fn) {
   ListenerId id = impl_->nextListener++;
-  impl_->listeners.emplace_back(id, std::move(fn));
+  impl_->listeners.push_back({id, currentOwner(), std::move(fn)});
   return id;
 }
 
 void Physics::removeCollisionListener(ListenerId id) {
   auto& ls = impl_->listeners;
   for (auto& l : ls)
-    if (l.first == id) l.second = nullptr;   // erased after delivery; safe from a listener
+    if (l.id == id) l.fn = nullptr;   // erased after delivery; safe from a listener
   if (!impl_->inDelivery)
-    ls.erase(std::remove_if(ls.begin(), ls.end(), [](const auto& l) { return !l.second; }),
+    ls.erase(std::remove_if(ls.begin(), ls.end(), [](const auto& l) { return !l.live(); }),
              ls.end());
 }
 
@@ -578,8 +584,9 @@ void Physics::step(double dtSeconds) {
       if (!c.object1 || !c.object2) break;
       c.name1 = ia->second->name_;
       c.name2 = ib->second->name_;
-      if (m.listeners[li].second) {
-        auto fn = m.listeners[li].second;   // the listener may remove itself
+      if (m.listeners[li].live()) {
+        auto fn = m.listeners[li].fn;   // the listener may remove itself
+        OwnerScope in(m.listeners[li].owner);
         fn(c);
       }
     }
@@ -587,7 +594,7 @@ void Physics::step(double dtSeconds) {
   m.delivering.clear();
   m.inDelivery = false;
   auto& ls = m.listeners;
-  ls.erase(std::remove_if(ls.begin(), ls.end(), [](const auto& l) { return !l.second; }), ls.end());
+  ls.erase(std::remove_if(ls.begin(), ls.end(), [](const auto& l) { return !l.live(); }), ls.end());
 }
 
 std::size_t Physics::bodyCount() const { return impl_->bodies.size(); }

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
+#include "engine/texture.h"
 
 namespace qm {
 
@@ -93,13 +95,19 @@ struct SceneManager::Impl {
       log("scene", "the factory of " + n + " made no scene");
       return nullptr;
     }
+    textureCacheNextScene();   // what two scenes back used (and nobody holds) goes
     Scene* raw = sc.get();
     raw->name_ = n;
+    raw->life_ = beginOwner();
     raw->view_ = stage.scenes().make<Group>();
     raw->view_->name = "";
     raw->view_->isVisible = false;
+    raw->view_->owner = raw->life_;
     loaded[n] = std::move(sc);
-    dispatch([&] { raw->create(); });
+    dispatch([&] {
+      OwnerScope in(raw->life_);
+      raw->create();
+    });
     return raw;
   }
 
@@ -158,8 +166,17 @@ struct SceneManager::Impl {
     }
     if (to) resetView(to->view());
     dispatch([&] {
-      if (from) from->hide(ScenePhase::Did);
-      if (to && current == t.to) to->show(ScenePhase::Did);
+      if (from) {
+        {
+          OwnerScope in(from->leave_);
+          from->hide(ScenePhase::Did);
+        }
+        endOwner(from->leave_);
+      }
+      if (to && current == t.to) {
+        OwnerScope in(to->visit_);
+        to->show(ScenePhase::Did);
+      }
     });
     auto removals = std::move(removeAfterTransition);
     removeAfterTransition.clear();
@@ -171,9 +188,27 @@ struct SceneManager::Impl {
     if (it == loaded.end()) return;
     std::unique_ptr<Scene> sc = std::move(it->second);
     loaded.erase(it);
-    dispatch([&] { sc->destroy(); });
+    dispatch([&] {
+      OwnerScope in(sc->life_);
+      sc->destroy();
+    });
+    endOwner(sc->life_);   // and with it every visit
     if (sc->view_) sc->view_->removeSelf();   // cancels what the view's objects own
     sc->view_ = nullptr;
+  }
+
+  // May a change of scene asked for now go ahead? Not when it comes from a
+  // scene's lifetime other than the current scene's current visit.
+  bool mayChange(const std::string& target) const {
+    const Owner asking = currentOwner();
+    if (!asking) return true;
+    for (const auto& [n, s] : loaded) {
+      if (!ownerWithin(asking, s->life_)) continue;
+      if (n == current && ownerWithin(asking, s->visit_)) return true;
+      log("scene", n + " asked for " + target + " after it was left; ignored");
+      return false;
+    }
+    return true;
   }
 };
 
@@ -195,7 +230,11 @@ void SceneManager::gotoScene(const std::string& name, Effect effect, double ms) 
     log("scene", "no scene named " + name);
     return;
   }
+  if (!impl_->mayChange(name)) return;
   impl_->pending = Impl::Pending{name, effect, ms};
+  // What the screen being left wrote (its score, say) goes to disk now,
+  // without waiting for the coalescing gap.
+  Files::syncSoon();
 }
 
 void SceneManager::loadScene(const std::string& name) {
@@ -230,19 +269,37 @@ void SceneManager::applyPending() {
   impl_->dispatch([&] {
     impl_->finishTransition();   // a change during a transition ends it first
     if (p.name == impl_->current) return;
+    // A score the screen being left stored is on disk before the next
+    // screen starts, so neither a kill nor a power cut loses it. (It was
+    // flushed when it was stored, seconds ago; this hardly ever waits.)
+    Files::waitCheckpoint();
     Scene* next = impl_->ensure(p.name);
     if (!next) return;
     Scene* prev = impl_->find(impl_->current);
     const std::string prevName = impl_->current;
     impl_->current = p.name;
+    // The previous visit is over: what it started stops here. Its view keeps
+    // the ended visit, so taps on the outgoing scene reach nothing.
+    if (prev) {
+      endOwner(prev->visit_);
+      prev->leave_ = beginOwner(prev->life_);
+    }
+    next->visit_ = beginOwner(next->life_);
+    next->view().owner = next->visit_;
     next->view().isVisible = true;
     next->view().toFront();
     Impl::resetView(next->view());
     impl_->tr = Impl::Transition{prevName, p.name, p.effect, p.ms,
                                  Engine::exists() ? Engine::get().now() : 0};
     if (p.effect != Effect::None && p.ms > 0) impl_->place(0);
-    next->show(ScenePhase::Will);
-    if (prev) prev->hide(ScenePhase::Will);
+    {
+      OwnerScope in(next->visit_);
+      next->show(ScenePhase::Will);
+    }
+    if (prev) {
+      OwnerScope in(prev->leave_);
+      prev->hide(ScenePhase::Will);
+    }
     if (p.effect == Effect::None || p.ms <= 0) impl_->finishTransition();
   });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/owner.h"
 
 namespace qm {
 
@@ -76,8 +77,10 @@ struct Tweens::Impl {
     double time, beginAt;   // beginAt = creation + delay
     Easing easing;
     std::function<void()> done;
+    Owner owner;   // current when made: the tween dies with it
     bool started = false;
     bool dead = false;
+    bool live() const { return !dead && ownerAlive(owner); }
   };
   std::vector<Tw> list;
   TweenId nextId = 1;
@@ -126,6 +129,7 @@ TweenId Tweens::to(DisplayObject* target, const TweenProps& to, double time, dou
   t.beginAt = clockNow(impl_->lastNow) + std::max(0.0, delay);
   t.easing = easing;
   t.done = std::move(onComplete);
+  t.owner = currentOwner();
   impl_->list.push_back(std::move(t));
   return impl_->list.back().id;
 }
@@ -156,26 +160,30 @@ void Tweens::cancelEverything() {
 
 bool Tweens::active(TweenId id) const {
   for (const auto& t : impl_->list)
-    if (t.id == id) return !t.dead;
+    if (t.id == id) return t.live();
   return false;
 }
 
 std::size_t Tweens::count() const {
   return static_cast<std::size_t>(
-      std::count_if(impl_->list.begin(), impl_->list.end(), [](const Impl::Tw& t) { return !t.dead; }));
+      std::count_if(impl_->list.begin(), impl_->list.end(), [](const Impl::Tw& t) { return t.live(); }));
 }
 
 void Tweens::advance(double nowMs) {
   impl_->lastNow = nowMs;
   auto& list = impl_->list;
-  std::vector<std::function<void()>> finished;
+  struct Done {
+    Owner owner;
+    std::function<void()> fn;
+  };
+  std::vector<Done> finished;
   // Tweens created by callbacks below join the list and start next advance.
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     Impl::Tw& t = list[i];
     if (t.dead) continue;
     DisplayObject* o = findObject(t.target);
-    if (!o) {
+    if (!o || !ownerAlive(t.owner)) {
       t.dead = true;
       continue;
     }
@@ -188,13 +196,18 @@ void Tweens::advance(double nowMs) {
     if (k >= 1.0 - 1e-9) {
       writeProps(*o, t.end);
       t.dead = true;
-      if (t.done) finished.push_back(std::move(t.done));
+      if (t.done) finished.push_back({t.owner, std::move(t.done)});
     } else {
       blend(*o, t.start, t.end, ease(t.easing, k));
     }
   }
   list.erase(std::remove_if(list.begin(), list.end(), [](const Impl::Tw& t) { return t.dead; }), list.end());
-  for (auto& f : finished) f();
+  // An earlier callback may end the owner of a later one: checked again.
+  for (auto& f : finished) {
+    if (!ownerAlive(f.owner)) continue;
+    OwnerScope scope(f.owner);
+    f.fn();
+  }
 }
 
 // ---- Timers ------------------------------------------------------------------------
@@ -205,15 +218,17 @@ struct Timers::Impl {
     double due, period;
     int remaining;   // 0 = forever
     std::function<void()> fn;
-    std::uint64_t owner;
+    std::uint64_t owner;   // display object, 0 = none
+    Owner life;            // current when made: the timer dies with it
     bool dead = false;
+    bool live() const { return !dead && ownerAlive(life); }
   };
   std::vector<Tm> list;
   TimerId nextId = 1;
   double lastNow = 0;
   Tm* find(TimerId id) {
     for (auto& t : list)
-      if (t.id == id && !t.dead) return &t;
+      if (t.id == id && t.live()) return &t;
     return nullptr;
   }
 };
@@ -233,6 +248,7 @@ TimerId Timers::every(double ms, int count, std::function<void()> fn, DisplayObj
   t.remaining = std::max(0, count);
   t.fn = std::move(fn);
   t.owner = owner ? owner->id() : 0;
+  t.life = currentOwner();
   impl_->list.push_back(std::move(t));
   return impl_->list.back().id;
 }
@@ -255,7 +271,7 @@ bool Timers::active(TimerId id) const { return const_cast<Impl&>(*impl_).find(id
 
 std::size_t Timers::count() const {
   return static_cast<std::size_t>(
-      std::count_if(impl_->list.begin(), impl_->list.end(), [](const Impl::Tm& t) { return !t.dead; }));
+      std::count_if(impl_->list.begin(), impl_->list.end(), [](const Impl::Tm& t) { return t.live(); }));
 }
 
 void Timers::advance(double nowMs) {
@@ -265,7 +281,7 @@ void Timers::advance(double nowMs) {
   // the next advance.
   std::vector<std::pair<double, TimerId>> due;
   for (const auto& t : impl_->list)
-    if (!t.dead && t.due <= nowMs + 1e-9) due.emplace_back(t.due, t.id);
+    if (t.live() && t.due <= nowMs + 1e-9) due.emplace_back(t.due, t.id);
   std::sort(due.begin(), due.end());
   for (const auto& [when, id] : due) {
     Impl::Tm* t = impl_->find(id);
@@ -276,6 +292,8 @@ void Timers::advance(double nowMs) {
     }
     bool last = false;
     if (t->remaining > 0 && --t->remaining == 0) last = true;
+    const Owner life = t->life;
+    OwnerScope scope(life);
     if (last) {
       t->dead = true;
       auto fn = std::move(t->fn);
@@ -289,7 +307,7 @@ void Timers::advance(double nowMs) {
     }
   }
   auto& l = impl_->list;
-  l.erase(std::remove_if(l.begin(), l.end(), [](const Impl::Tm& t) { return t.dead; }), l.end());
+  l.erase(std::remove_if(l.begin(), l.end(), [](const Impl::Tm& t) { return !t.live(); }), l.end());
 }
 
 }  // namespace qm

@@ -28,7 +28,10 @@ struct TweenProps {
   std::optional<double> x = {}, y = {}, xScale = {}, yScale = {}, rotation = {}, alpha = {};
 };
 
-// Tweens and timers run on the simulated clock (Engine::now()).
+// Tweens and timers run on the simulated clock (Engine::now()). Each is bound
+// to the owner current when it is made (engine/owner.h): once that owner has
+// ended it is cancelled (a tween stops where it is, no onComplete, no fire),
+// and its callbacks run with that owner current again.
 class Tweens {
  public:
   // Animate `target` towards `to` over `time` ms after `delay` ms. The start

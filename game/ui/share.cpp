@@ -23,7 +23,7 @@ constexpr double kFlipMs = 150;
 
 // The credits: each role with what is credited for it. Everything in the
 // game was made by the project itself from its own sources, with free
-// software, the free DejaVu fonts and the FluidR3 GM soundfont (their
+// software, the free Junicode font and the FluidR3 GM soundfont (their
 // licences are in the resource directory). Kept short: at the fixed text
 // sizes the widest role, the gap and the widest name must fit between the
 // two flags inside the panel's rails.
@@ -34,7 +34,7 @@ struct Credit {
 constexpr std::array<Credit, 3> kCredits{{
     {"Game", {"Quillmarch", "", ""}},
     {"Engine", {"SDL2", "", ""}},
-    {"Thanks", {"Box2D", "DejaVu", "FluidR3 GM"}},
+    {"Thanks", {"Box2D", "Junicode", "FluidR3 GM"}},
 }};
 
 class Info : public qm::Scene {

@@ -4,8 +4,17 @@
 //
 // Values the loader would refuse are never stored in the first place.
 //
+// Only a settings.json that does not exist at all is a first start. One that
+// exists but cannot be read (no permission, a read error), is not a regular
+// file (a directory, a FIFO, a device) or is larger than kMaxFileBytes is
+// never opened for writing: one console line says so, the game plays from
+// defaults in memory, and the file is left exactly as it was for this run.
+//
 // An existing file that cannot be used as the table (empty, truncated, not
-// JSON, not an object) is treated as missing. A whole object some of whose
+// JSON, not an object) is treated as missing. Progress out of the range the
+// game can reach (`level`, `on_deck` outside 1..36, `total` negative, not a
+// whole number or beyond kMaxTotal) is clamped into it on load, with one
+// line; everything else is kept. A whole object some of whose
 // members the game cannot use (not a number or a boolean, or a known key
 // holding the other kind) loses only those members: the progress in the rest
 // is kept. Either way one console line says so and the old file is kept
@@ -13,6 +22,7 @@
 // runs on with the table in memory.
 #include "game/util/settings_mgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -29,7 +39,12 @@ struct Store {
   std::optional<nlohmann::json> table;   // absent until the first access
   std::string loadedFrom;                // documents dir the table belongs to
   std::string dirOverride;               // set_documents_dir()
+  bool hands_off = false;                // the file could not be read: never written this run
 };
+
+constexpr std::size_t kMaxFileBytes = 1 << 20;          // 1 MiB: far beyond any real table
+constexpr int kFirstLevel = 1, kLastLevel = 36;         // 36: every level done
+constexpr long long kMaxTotal = 9007199254740991LL;     // 2^53 - 1: exact in any JSON reader
 
 Store& store() {
   static Store s;
@@ -88,6 +103,47 @@ std::string drop_misfits(nlohmann::json& j) {
   return keys;
 }
 
+// Brings `key` (a number, if present) into [lo, hi] as a whole number.
+// Returns true when the stored value changed.
+bool clamp_whole(nlohmann::json& t, const char* key, long long lo, long long hi) {
+  auto it = t.find(key);
+  if (it == t.end() || !it->is_number()) return false;
+  long long v;
+  if (it->is_number_unsigned()) {
+    const auto u = it->get<unsigned long long>();
+    v = u > static_cast<unsigned long long>(hi) ? hi : static_cast<long long>(u);
+  } else if (it->is_number_integer()) {
+    v = it->get<long long>();
+  } else {
+    const double d = std::floor(it->get<double>());
+    v = d < static_cast<double>(lo) ? lo : d > static_cast<double>(hi) ? hi : static_cast<long long>(d);
+  }
+  v = std::clamp(v, lo, hi);
+  const nlohmann::json want = v;
+  if (*it == want) return false;   // 5.0 and 5 are the same level
+  *it = want;
+  return true;
+}
+
+// Progress the game can never reach is brought into range, in one line.
+void clamp_progress(nlohmann::json& t) {
+  std::string keys;
+  auto note = [&keys](bool changed, const char* key) {
+    if (changed) keys += (keys.empty() ? "\"" : ", \"") + std::string(key) + "\"";
+  };
+  const nlohmann::json before = t;
+  note(clamp_whole(t, "level", kFirstLevel, kLastLevel), "level");
+  note(clamp_whole(t, "on_deck", kFirstLevel, kLastLevel), "on_deck");
+  note(clamp_whole(t, "total", 0, kMaxTotal), "total");
+  if (keys.empty()) return;
+  std::string was;
+  for (const char* k : {"level", "on_deck", "total"}) {
+    if (!before.contains(k) || before[k] == t[k]) continue;
+    was += std::string(was.empty() ? "" : ", ") + k + " " + before[k].dump() + " -> " + t[k].dump();
+  }
+  qm::log("settings", "settings.json holds progress out of range (" + was + "); brought into range");
+}
+
 // The table, loaded if absent (or if it was loaded for another documents dir).
 nlohmann::json& ensure_loaded() {
   Store& s = store();
@@ -103,22 +159,29 @@ void load_settings() {
   const std::string path = settings_path(dir);
   s.loadedFrom = dir;
   s.table = nlohmann::json::object();
-  std::optional<std::string> text = qm::Files::readText(path);
-  if (!text) return;   // first start: an empty table, nothing written yet
-  if (!qm::Files::exists(path)) {   // a directory or device in its place: nothing to keep aside
-    qm::log("settings", "settings.json is not a regular file; starting from defaults");
+  s.hands_off = false;
+  qm::Files::Read read = qm::Files::readSmallFile(path, kMaxFileBytes);
+  using Status = qm::Files::Read::Status;
+  if (read.status == Status::Missing) return;   // first start: an empty table, nothing written yet
+  if (read.status != Status::Ok) {
+    // Someone's progress may be in there: never write over it this run.
+    s.hands_off = true;
+    qm::log("settings", path + " " + read.why +
+                            "; playing from defaults, and the file is left as it is");
     return;
   }
+  const std::string* text = &read.text;
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   std::string why = text->empty() ? std::string("is empty") : reject_reason(j);
   std::string misfits = why.empty() ? drop_misfits(j) : std::string();
+  if (why.empty()) clamp_progress(j);
   if (why.empty() && misfits.empty()) {
     s.table = std::move(j);
     return;
   }
   // The copy aside must be on disk before any rewrite of settings.json can
-  // replace the old file: with background writes the queue gives no order
-  // between the two paths, so wait for it here (once, at start-up).
+  // replace the old file: flushes are deferred and give no order between
+  // the two paths, so wait for it here (once, at start-up).
   const bool kept = qm::Files::copyFile(path, path + ".bad") && qm::Files::flushWrites();
   const std::string aside = kept ? " (the old file is kept as settings.json.bad)" : "";
   if (!why.empty()) {
@@ -135,6 +198,7 @@ void load_settings() {
 void save_settings() {
   Store& s = store();
   nlohmann::json& t = ensure_loaded();
+  if (s.hands_off) return;   // said once, at load
   const std::string path = settings_path(s.loadedFrom);
   const std::size_t linesBefore = qm::events().console.size();
   if (qm::Files::writeTextAtomic(path, t.dump())) return;

@@ -31,6 +31,8 @@ constexpr RockDef kRocks[3] = {
 CaveScene::CaveScene() = default;
 CaveScene::~CaveScene() = default;
 
+// A deferred step of this visit: it never runs once the cave has begun to
+// hide (it is bound to the visit current now) nor once the view is gone.
 qm::TimerId CaveScene::later(double ms, std::function<void()> fn) {
   return qm::after(ms, std::move(fn), &view());
 }

@@ -13,8 +13,9 @@
 //
 // Units: content units, milliseconds; creature speeds are units per frame.
 // The tick works through raw pointers to objects of the scene's own view,
-// which live from show to hide; deferred steps are timers owned by the view
-// (cancelled with it) and test the screen's flags before they act.
+// which live from show to hide. Deferred steps (timers, tweens, listeners)
+// are started during the visit and so belong to it (engine/owner.h): they
+// are cancelled as the cave starts to hide, before those pointers go.
 #pragma once
 #include <array>
 #include <cstdint>
