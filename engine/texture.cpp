@@ -53,7 +53,7 @@ SDL_Surface* toRGBA(SDL_Surface* s) {
 }  // namespace
 
 Texture::Texture(std::string file, int density)
-    : file_(std::move(file)), serial_(++g_serial), density_(std::max(1, density)) {
+    : file_(std::move(file)), serial_(++g_serial), density_(std::max(1, density)), fromFile_(true) {
   liveTextures().insert(this);
 }
 
@@ -116,7 +116,7 @@ int Texture::height() {
   return h_;
 }
 bool Texture::missing() {
-  load();
+  if (!released_) load();
   return missing_;
 }
 SDL_Surface* Texture::surface() {
@@ -140,6 +140,16 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
   // third of the frame).
   SDL_SetTextureScaleMode(t, g_nearest.count(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   gpu_.emplace_back(r, t);
+  // Once a GPU holds the pixels, the decoded copy of a file is let go (it
+  // is decoded again if ever asked for): high-resolution art would
+  // otherwise be held twice, once here and once by the driver.
+  SDL_RendererInfo info;
+  if (fromFile_ && !missing_ && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    loaded_ = false;
+    released_ = true;
+  }
   return t;
 }
 

@@ -63,6 +63,8 @@ class Texture {
   std::uint64_t serial_;
   int w_ = -1, h_ = -1;
   int density_ = 1;
+  bool fromFile_ = false;   // pixels can be read again from file_
+  bool released_ = false;   // decoded pixels let go after a GPU upload
   bool loaded_ = false, missing_ = false;
   SDL_Surface* surface_ = nullptr;
   std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> gpu_;

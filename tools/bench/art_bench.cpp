@@ -1,7 +1,6 @@
 // The cost of the high-resolution art: start-up to the first frame and the
 // peak memory through a whole world, at a 1080 x 2400 phone's size, for
-// each art density (1 = the 1x pictures the game had before, 2, 3; the
-// output's own choice there is 3). BM_RawLoadFirstFrameFiles is the floor:
+// each art density (1 = the 1x pictures the game had before, 2, 3). BM_RawLoadFirstFrameFiles is the floor:
 // plain SDL loading the files the first frame uses and making textures of
 // them. Targets: start-up within 1.05 x that floor; peak resident memory
 // through a world at most 80 MB (the software renderer holds a copy of every
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,21 +105,42 @@ void BM_RawLoadFirstFrameFiles(benchmark::State& st) {
 BENCHMARK(BM_RawLoadFirstFrameFiles)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Every level of world 5 (the last, its creatures the most): its bridge and
-// its cave, each drawn, one after the other, with the peak of the texture
-// memory and of the process's resident memory.
+// its cave, each drawn, one after the other, with the peaks of the decoded
+// pixels the game holds, its heap and the process's resident memory. With
+// QM_GL_DISPLAY set the frames are drawn by SDL's OpenGL renderer on that X
+// display (as the windowed game draws; the driver's texture memory is then
+// part of the resident figure but not of the others), else by the software
+// renderer (which holds a copy of every texture itself).
 void BM_WorldPeakMemory(benchmark::State& st) {
   qm::setConsoleEcho(false);
-  double peakTex = 0, peakRss = 0, startRss = 0;
+  double peakTex = 0, peakHeap = 0, peakRss = 0, startRss = 0;
+  const char* display = std::getenv("QM_GL_DISPLAY");
+  const bool gl = display && *display;
+  SDL_Window* window = nullptr;
+  if (gl) {
+    setenv("DISPLAY", display, 1);
+    if (SDL_VideoInit("x11") != 0) {
+      st.SkipWithError("cannot open QM_GL_DISPLAY");
+      return;
+    }
+    window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  }
   for (auto _ : st) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SDL_Surface* surface = gl ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = gl ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+                         : SDL_CreateSoftwareRenderer(surface);
+    SDL_Texture* target = gl ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
+    if (target) SDL_SetRenderTarget(r, target);
     {
       startRss = residentMB();
       app::Harness h(phone(static_cast<int>(st.range(0))));
       h.engine().attachRenderer(r);
       auto sample = [&] {
         h.engine().draw();
+        SDL_RenderFlush(r);
         peakTex = std::max(peakTex, static_cast<double>(qm::textureMemoryBytes()) / (1024.0 * 1024.0));
+        peakHeap = std::max(peakHeap, static_cast<double>(qm::Engine::heapBytes()) / (1024.0 * 1024.0));
         peakRss = std::max(peakRss, residentMB());
       };
       h.wait(3500);
@@ -137,11 +158,16 @@ void BM_WorldPeakMemory(benchmark::State& st) {
       }
       h.engine().attachRenderer(nullptr);
     }
+    if (target) SDL_DestroyTexture(target);
     SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
+    if (surface) SDL_FreeSurface(surface);
     qm::takeEvents();
   }
-  st.counters["peak_texture_MB"] = peakTex;
+  if (window) SDL_DestroyWindow(window);
+  if (gl) SDL_VideoQuit();
+  st.counters["opengl"] = gl ? 1 : 0;
+  st.counters["peak_decoded_MB"] = peakTex;
+  st.counters["peak_heap_MB"] = peakHeap;
   st.counters["peak_resident_MB"] = peakRss;
   st.counters["resident_before_MB"] = startRss;
 }
