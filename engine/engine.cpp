@@ -270,6 +270,10 @@ bool Engine::screenshot(const std::string& path) {
 std::size_t Engine::textureBytes() const { return textureMemoryBytes(); }
 
 std::size_t Engine::heapBytes() {
+#ifdef __EMSCRIPTEN__
+  const struct mallinfo mi = mallinfo();   // the web's allocator has no mallinfo2
+  return static_cast<std::size_t>(mi.uordblks);
+#else
   const struct mallinfo2 mi = mallinfo2();
   const std::size_t inUse = mi.uordblks + mi.hblkhd;
   if (inUse > 0) return inUse;
@@ -280,6 +284,7 @@ std::size_t Engine::heapBytes() {
     std::fclose(f);
   }
   return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
 }
 
 }  // namespace qm

@@ -57,6 +57,11 @@ bool Files::resourceExists(const std::string& name) const { return exists(resour
 
 namespace {
 
+std::function<void(const std::string&)>& writeListener() {
+  static std::function<void(const std::string&)> fn;
+  return fn;
+}
+
 // Writes `text` to "path.tmp" and renames it over `path`; with `sync` the
 // temporary is flushed to disk before the rename. Returns an empty string on
 // success, else the console line that says what failed (the temporary is
@@ -91,6 +96,7 @@ std::string replaceFile(const std::string& path, const std::string& text, bool s
     ::unlink(tmp.c_str());
     return why;
   }
+  if (writeListener()) writeListener()(path);
   return {};
 }
 
@@ -363,6 +369,10 @@ bool Files::flushWrites() {
   }
 #endif
   return w.report(lk);
+}
+
+void Files::setWriteListener(std::function<void(const std::string& path)> fn) {
+  writeListener() = std::move(fn);
 }
 
 bool Files::exists(const std::string& path) {

@@ -1,6 +1,7 @@
 // Files: the documents directory (writable, per user) and the resource
 // directory (read-only assets).
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ class Files {
   // Waits until every queued write is in place and flushed to disk; false
   // if one failed and was not reported yet (each failure is logged once).
   static bool flushWrites();
+  // Called on the writing thread after each write that reached its file
+  // (the web build stores the file system then); empty = none.
+  static void setWriteListener(std::function<void(const std::string& path)> fn);
   static bool exists(const std::string& path);
   static bool copyFile(const std::string& from, const std::string& to);
 

@@ -8,6 +8,7 @@
 #include "game/main.h"
 #include "game/ui/menu_kit.h"
 #include "game/ui/screens.h"
+#include "game/util/progress.h"
 #include "game/util/services.h"
 #include "game/util/sfx_mgr.h"
 
@@ -149,7 +150,7 @@ class Info : public qm::Scene {
     menu_kit::press(back_, -0.4, 0.4, -0.5, 0.5, 75, 80, [this] {
       auto& sm = qm::engine().scenes();
       sm.loadScene("menu");
-      sm.setVar("from_share", true);
+      progress::set_from_share(true);
       qm::TweenProps out;
       out.x = _W;
       qm::tweenTo(panel_, out, kPanelOutMs, 0, Easing::OutQuad);

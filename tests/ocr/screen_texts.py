@@ -5,7 +5,9 @@ the completion screen, rendered headless at 540x960. Each text is cut out
 of the screenshot by the bounds its objects report, enlarged and handed to
 tesseract; what it reads must match the text ignoring case and spaces.
 Needs tesseract-ocr and imagemagick (tools/install-deps installs them).
-Usage: screen_texts.py QUILLMARCH_EXE"""
+Usage: screen_texts.py QUILLMARCH_EXE
+With QM_OCR_KEEP=DIR (an empty directory) the shots and the prepared crops
+are left there to look at."""
 import json
 import os
 import re

@@ -8,7 +8,7 @@
 
 #include "engine/engine.h"
 #include "game/ui/play/props.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 
 namespace play {
 
@@ -88,8 +88,8 @@ void Tally::run(const Counts& counts, int world, qm::DisplayObject* hero, double
   // The score first: nothing below may fail to store it.
   const int sum = counts.sum();
   const long long points = static_cast<long long>(sum) * world;
-  const long long newTotal = settings_mgr::getLong("total", 0) + points;
-  settings_mgr::putSetting("total", newTotal);
+  const long long newTotal = setting::total() + points;
+  setting::set_total(newTotal);
   counts.store();
   qm::Files::checkpoint();   // on disk before the next screen starts
 
