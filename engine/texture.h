@@ -53,7 +53,7 @@ class Texture {
   std::uint64_t serial() const { return serial_; }
   SDL_Surface* surface();                  // RGBA32 pixels, loaded on first use
   SDL_Texture* sdlTexture(SDL_Renderer* r);   // made on first use for r
-  std::size_t bytes() const;               // resident pixel memory
+  std::size_t bytes() const;               // resident pixel memory, uploaded copies included
   void dropRenderer(SDL_Renderer* r);
 
  private:
@@ -61,10 +61,9 @@ class Texture {
   void load();
   std::string file_;
   std::uint64_t serial_;
+  bool fromFile_ = false;   // its pixels can be decoded again from file_
   int w_ = -1, h_ = -1;
   int density_ = 1;
-  bool fromFile_ = false;   // pixels can be read again from file_
-  bool released_ = false;   // decoded pixels let go after a GPU upload
   bool loaded_ = false, missing_ = false;
   SDL_Surface* surface_ = nullptr;
   std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> gpu_;
@@ -90,7 +89,14 @@ std::size_t textureMemoryBytes();
 // A scene is about to be built: pictures that neither of the last two
 // scenes asked for are let go unless something still holds them.
 void textureCacheNextScene();
-// Lets go of every cached picture nobody else holds (the engine ends).
+// Decodes these pictures (resource-relative paths) on a thread of their own,
+// ahead of their first draw, and keeps them for the whole run: the windowed
+// game, so that no scene change waits for a decode. A draw that comes first
+// takes the picture off the queue and decodes it itself. (Without threads:
+// nothing ahead, each picture is decoded at its first draw.)
+void prefetchTextures(const std::vector<std::string>& paths);
+// Lets go of every cached picture nobody else holds (the engine ends); stops
+// decoding ahead.
 void clearTextureCache();
 // Pictures the cache holds (resident or not yet decoded).
 std::size_t textureCacheSize();
@@ -98,6 +104,10 @@ std::size_t textureCacheSize();
 // Width and height from a PNG file's header (signature and IHDR), without
 // decoding it. False when the file cannot be read or is not a PNG.
 bool readPngSize(const std::string& file, int& width, int& height);
+// Whether a picture keeps its decoded pixels once a renderer has its own
+// copy (default yes). The window says no: its renderer's copy is all it
+// draws from, and a later need decodes the file again.
+void keepPixelsAfterUpload(bool keep);
 // Whether pictures drawn with `r` are filtered (bilinear, the default) or
 // sampled plainly (nearest pixel: far cheaper on a software rasteriser).
 void setFilteredSampling(SDL_Renderer* r, bool filtered);
