@@ -54,6 +54,7 @@ class Harness {
   nlohmann::json objectState(const std::string& name);
 
  private:
+  void start(const RunOptions& o);
   std::unique_ptr<qm::Engine> engine_;
   std::string dataDir_;
   bool ownsDataDir_ = false;

@@ -2,6 +2,8 @@
 // (unless echo is off) and are always kept in events().console.
 #include "engine/log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace qm {
@@ -29,6 +31,36 @@ void debugLine(const std::string& module, const std::string& line) {
   if (!g_verbose || !g_echo) return;
   std::fprintf(stderr, "%s: %s\n", module.c_str(), line.c_str());
   std::fflush(stderr);
+}
+
+CaughtStderr::CaughtStderr(const char* module) : module_(module) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  std::fflush(stderr);
+  file_ = std::tmpfile();
+  saved_ = file_ ? dup(2) : -1;
+  if (saved_ >= 0 && dup2(fileno(file_), 2) < 0) {
+    close(saved_);
+    saved_ = -1;
+  }
+#endif
+}
+
+CaughtStderr::~CaughtStderr() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (saved_ >= 0) {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    std::rewind(file_);
+    char line[512];
+    while (std::fgets(line, sizeof line, file_)) {
+      std::string l(line);
+      while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+      if (!l.empty()) debugLine(module_, l);
+    }
+  }
+  if (file_) std::fclose(file_);
+#endif
 }
 
 void setVerbose(bool on) { g_verbose = on; }
