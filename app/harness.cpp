@@ -111,6 +111,7 @@ void Harness::start(const RunOptions& o) {
 
 Harness::~Harness() {
   engine_.reset();
+  qm::Files::flushWrites();   // the run's settings are on disk when it ends (and before its directory goes)
   settings_mgr::unload_for_tests();
   if (ownsDataDir_) {
     std::error_code ec;
@@ -119,14 +120,19 @@ Harness::~Harness() {
 }
 
 // Once the game has asked to close, the application has ended: no more steps.
+void Harness::step() {
+  engine_->step();
+  if (stepHook_) stepHook_();
+}
+
 void Harness::frames(int n) {
-  for (int i = 0; i < n && !closeRequested(); ++i) engine_->step();
+  for (int i = 0; i < n && !closeRequested(); ++i) step();
 }
 
 void Harness::wait(double ms) {
   if (!(ms > 0)) return;
   const double target = engine_->now() + ms - 1e-6;
-  while (engine_->now() < target && !closeRequested()) engine_->step();
+  while (engine_->now() < target && !closeRequested()) step();
 }
 
 void Harness::touch(qm::TouchPhase p, double x, double y, int id) {

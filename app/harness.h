@@ -4,6 +4,7 @@
 // inputs give the same results.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ class Harness {
   bool screenshot(const std::string& path);
   bool closeRequested() const;
 
+  // Called after every step (a window showing the run draws and paces there).
+  void setStepHook(std::function<void()> hook) { stepHook_ = std::move(hook); }
+
   // Test helpers: a named object on the stage (current scene + root layer), or null.
   qm::DisplayObject* object(const std::string& name);
   // Tap the centre of a named object's on-screen bounds. False if not found.
@@ -55,7 +59,9 @@ class Harness {
 
  private:
   void start(const RunOptions& o);
+  void step();
   std::unique_ptr<qm::Engine> engine_;
+  std::function<void()> stepHook_;
   std::string dataDir_;
   bool ownsDataDir_ = false;
 };

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/window.h"
+#include "engine/files.h"
 #include "engine/log.h"
 
 int main(int argc, char** argv) {
@@ -24,9 +25,13 @@ int main(int argc, char** argv) {
     std::fputs(app::usage().c_str(), stdout);
     return 0;
   }
+  if (o.version) {
+    std::fputs(app::versionText().c_str(), stdout);
+    return 0;
+  }
   qm::setVerbose(o.verbose);
   app::makeAssetFailuresFatal();
-  if (!o.headless) return app::runWindow(o, argv[0]);
+  if (!o.headless && !o.window) return app::runWindow(o, argv[0]);
 
   std::vector<std::string> lines;
   const bool streaming = o.script == "-";
@@ -44,6 +49,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Settings writes never wait for the disk (the writer thread's queue is
+  // written and flushed before the program ends).
+  qm::Files::setBackgroundWrites(true);
+  if (o.window) return app::runScriptWindow(o, argv[0], lines);
   try {
     app::Harness h(o.run);
     return streaming ? app::runScriptStream(h, std::cin, std::cout, std::cerr)

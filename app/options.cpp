@@ -49,14 +49,25 @@ std::string usage() {
          "  --script FILE|-      run an automation script headless; - reads standard\n"
          "                       input line by line and flushes every state line\n"
          "  --record FILE        windowed: write the player's input as a replayable script\n"
+         "  --window             with --script FILE: play the script in a window, in real\n"
+         "                       time (game clock and random draws as headless)\n"
+         "  --frame-stats FILE   windowed: one line per loop turn with its update, draw\n"
+         "                       and present times in ms; scene changes are marked\n"
          "  --verbose            also print the game's debug lines on standard error\n"
          "  --help               show this help\n"
+         "  --version            print the version\n"
          "\n"
          "Script commands (one a line, # starts a comment, content units, ms):\n"
          "  wait MS | frames N | touch began|moved|ended|cancelled X Y [ID] | tap X Y |\n"
          "  drag X1 Y1 X2 Y2 MS [ID] | key back|volumeup|volumedown|NAME down|up |\n"
          "  set KEY VALUE | goto SCENE [EFFECT MS] | state | screenshot FILE | quit\n";
 }
+
+#ifndef QM_VERSION
+#define QM_VERSION "0"
+#endif
+
+std::string versionText() { return std::string("quillmarch ") + QM_VERSION + "\n"; }
 
 bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
   out = AppOptions{};
@@ -89,6 +100,8 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 
     if (opt == "--help" || opt == "-h") {
       if (!flag(out.help)) return false;
+    } else if (opt == "--version") {
+      if (!flag(out.version)) return false;
     } else if (opt == "--headless") {
       if (!flag(out.headless)) return false;
     } else if (opt == "--verbose") {
@@ -146,6 +159,15 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
         return false;
       }
       out.script = value;
+    } else if (opt == "--window") {
+      if (!flag(out.window)) return false;
+    } else if (opt == "--frame-stats") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "--frame-stats needs a file";
+        return false;
+      }
+      out.frameStats = value;
     } else if (opt == "--record") {
       if (!takeValue()) return false;
       if (value.empty()) {
@@ -158,14 +180,30 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       return false;
     }
   }
-  if (out.help) return true;
-  if (!out.script.empty()) out.headless = true;
+  if (out.help || out.version) return true;
+  if (out.window && out.headless) {
+    error = "--window and --headless cannot be used together";
+    return false;
+  }
+  if (out.window && (out.script.empty() || out.script == "-")) {
+    error = "--window plays a script file: give --script FILE";
+    return false;
+  }
+  if (out.window && !out.record.empty()) {
+    error = "--window plays a script; it cannot also --record";
+    return false;
+  }
+  if (!out.script.empty() && !out.window) out.headless = true;
   if (out.headless && out.script.empty()) {
     error = "--headless needs --script FILE (or - for standard input)";
     return false;
   }
   if (out.headless && !out.record.empty()) {
     error = "--record records a windowed session; it cannot be used headless";
+    return false;
+  }
+  if (out.headless && !out.frameStats.empty()) {
+    error = "--frame-stats times the frames shown in a window; it cannot be used headless";
     return false;
   }
   if (out.headless && out.fullscreen) {

@@ -14,7 +14,10 @@ struct AppOptions {
   bool fullscreen = false;   // --fullscreen
   std::string script;        // --script FILE, "-" = standard input
   std::string record;        // --record FILE (windowed)
+  std::string frameStats;    // --frame-stats FILE (windowed): one line per shown frame
+  bool window = false;       // --window: play --script FILE in a window, in real time
   bool help = false;         // --help
+  bool version = false;      // --version
   bool verbose = false;      // --verbose: the game's debug lines on standard error
 };
 
@@ -24,5 +27,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 bool parseSize(const std::string& s, int& w, int& h);
 // The --help text.
 std::string usage();
+// The --version text: the program's name and version, one line.
+std::string versionText();
 
 }  // namespace app

@@ -2,13 +2,25 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
 std::string Recorder::number(double v) {
   char buf[64];
+#ifdef __EMSCRIPTEN__
+  // The web's C++ library has no floating-point to_chars: the shortest
+  // precision that reads back as the same number.
+  for (int prec = 1; prec <= 17; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*g", prec, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
+#else
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
+#endif
 }
 
 std::string Recorder::scriptKeyName(const std::string& n) {

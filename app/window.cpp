@@ -17,19 +17,40 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/assets_check.h"
+#include "app/frame_stats.h"
+#include "app/harness.h"
 #include "app/input_map.h"
 #include "app/recorder.h"
+#include "app/script.h"
 #include "engine/engine.h"
+#include "engine/texture.h"
 #include "game/config.h"
 #include "game/main.h"
 
 namespace app {
+
+bool softwareRasterised(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (!info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string n = reinterpret_cast<const char*>(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (n.find(soft) != std::string::npos) return true;
+  return false;
+}
 
 namespace {
 
@@ -78,11 +99,14 @@ struct WindowGame {
   bool minimised = false, focused = true;
   bool redraw = true;   // the window needs its frame again (shown, resized, exposed)
 
-  ~WindowGame() {
+  ~WindowGame() { close(); }
+  void close() {
     input.reset();
     engine.reset();   // before the renderer it draws with
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
+    renderer = nullptr;
+    window = nullptr;
   }
 
   void updateWindowSize() {
@@ -127,11 +151,13 @@ struct WindowGame {
   }
 };
 
-}  // namespace
-
-int runWindow(const AppOptions& o, const char* argv0) {
+// Opens the window and its renderer (after the start-up asset check and
+// the display checks). Returns 0, or the exit code after one line on
+// stderr (SDL is shut down again then); `res` is the resource directory,
+// `dw` x `dh` the drawable size in pixels.
+int openWindow(const AppOptions& o, const char* argv0, WindowGame& g, std::string& res, int& dw, int& dh) {
   // The assets first: a missing one stops us before any window opens.
-  std::string res = o.run.assetsDir.empty() ? qm::Files::findResourceDir(argv0) : o.run.assetsDir;
+  res = o.run.assetsDir.empty() ? qm::Files::findResourceDir(argv0) : o.run.assetsDir;
   if (res.empty() || !std::filesystem::is_directory(res)) {
     if (res.empty())
       std::fprintf(stderr, "quillmarch: cannot find the game's assets (res/); give --assets DIR\n");
@@ -171,9 +197,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
     SDL_Quit();
     return 1;
   }
-  int rc = 0;
   {
-    WindowGame g;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int winW = o.run.pixelW, winH = o.run.pixelH;
@@ -181,6 +205,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
     g.window = SDL_CreateWindow("Quillmarch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH, flags);
     if (!g.window) {
       std::fprintf(stderr, "quillmarch: cannot open a window: %s\n", SDL_GetError());
+      g.close();
       SDL_Quit();
       return 1;
     }
@@ -189,14 +214,58 @@ int runWindow(const AppOptions& o, const char* argv0) {
     if (!g.renderer) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
     if (!g.renderer) {
       std::fprintf(stderr, "quillmarch: cannot draw in the window: %s\n", SDL_GetError());
+      g.close();
       SDL_Quit();
       return 1;
     }
-    int dw = 0, dh = 0;
+    if (softwareRasterised(g.renderer)) qm::setFilteredSampling(g.renderer, false);
+    dw = 0;
+    dh = 0;
     SDL_GetRendererOutputSize(g.renderer, &dw, &dh);
     if (dw <= 0 || dh <= 0) {
       dw = o.run.pixelW;
       dh = o.run.pixelH;
+    }
+  }
+  return 0;
+}
+
+double msBetween(Uint64 a, Uint64 b) {
+  static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(b - a) * 1000.0 / freq;
+}
+
+// Draws the frame if it shows anything new (or `force`), then presents it.
+// Sets `drawEnd` (after the draw calls) and returns whether it drew.
+bool showFrame(WindowGame& g, bool force, Uint64& drawEnd) {
+  const bool changed = g.engine->prepareFrame();
+  if (!changed && !force) {
+    drawEnd = SDL_GetPerformanceCounter();
+    return false;
+  }
+  g.engine->submitFrame();
+  drawEnd = SDL_GetPerformanceCounter();
+  SDL_RenderPresent(g.renderer);
+  return true;
+}
+
+void openStats(const AppOptions& o, FrameStats& stats) {
+  if (!o.frameStats.empty() && !stats.open(o.frameStats))
+    std::fprintf(stderr, "quillmarch: cannot write the frame stats %s (the game runs without them)\n",
+                 o.frameStats.c_str());
+}
+
+}  // namespace
+
+int runWindow(const AppOptions& o, const char* argv0) {
+  int rc = 0;
+  {
+    WindowGame g;
+    std::string res;
+    int dw = 0, dh = 0;
+    if (int bad = openWindow(o, argv0, g, res, dw, dh)) {
+      g.close();
+      return bad;
     }
 
     std::string docs = o.run.dataDir.empty() ? qm::Files::defaultDocumentsDir("quillmarch", "quillmarch")
@@ -253,8 +322,10 @@ int runWindow(const AppOptions& o, const char* argv0) {
         g.recorder.settings(g.engine->hooks().settings());   // the replay starts from these
       g.engine->dispatchSystem("applicationStart");
 
-      const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-      Uint64 last = SDL_GetPerformanceCounter();
+      FrameStats stats;
+      openStats(o, stats);
+      const Uint64 t0 = SDL_GetPerformanceCounter();
+      Uint64 last = t0;
       double acc = 0;
       bool running = true;
       while (running) {
@@ -262,7 +333,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
         while (SDL_PollEvent(&e))
           if (!g.handle(e)) running = false;
         const Uint64 nowC = SDL_GetPerformanceCounter();
-        const double elapsed = (nowC - last) * 1000.0 / freq;
+        const double elapsed = msBetween(last, nowC);
         last = nowC;
         if (g.engine->suspended()) {
           acc = 0;
@@ -287,12 +358,24 @@ int runWindow(const AppOptions& o, const char* argv0) {
         }
         if (acc >= qm::Engine::kStepMs) acc = 0;   // a stall: let the lost time go
         if (steps > 0 || g.redraw) {
+          // Nothing new on screen (no tween, animation, particle, body or
+          // input moved anything): no draw and no present, so an idle
+          // screen costs next to nothing; the first change draws at once.
+          const Uint64 updated = SDL_GetPerformanceCounter();
+          Uint64 drawn = updated;
+          const bool drew = showFrame(g, g.redraw, drawn);
           g.redraw = false;
-          g.engine->draw();
-          SDL_RenderPresent(g.renderer);
-        } else {
+          if (stats.isOpen())
+            stats.frame(msBetween(t0, nowC), steps, msBetween(nowC, updated), msBetween(updated, drawn),
+                        msBetween(drawn, SDL_GetPerformanceCounter()), drew,
+                        g.engine->scenes().currentName());
+        }
+        if (steps == 0) {
+          // Sleep until the next step is due, never spin: an idle screen
+          // costs only its steps. (Waking up to a millisecond late is made
+          // up by the accumulator.)
           const double waitMs = qm::Engine::kStepMs - acc;
-          if (waitMs > 1.5) SDL_Delay(static_cast<Uint32>(waitMs - 1));
+          SDL_Delay(static_cast<Uint32>(std::max(1.0, waitMs)));
         }
       }
       if (g.recorder.isOpen()) {
@@ -300,6 +383,68 @@ int runWindow(const AppOptions& o, const char* argv0) {
         g.recorder.close(g.engine->stepCount(), &live);
       }
       qm::Files::flushWrites();
+    } catch (const std::exception& ex) {
+      if (*ex.what()) std::fprintf(stderr, "quillmarch: %s\n", ex.what());
+      rc = 1;
+    }
+  }
+  SDL_Quit();
+  return rc;
+}
+
+int runScriptWindow(const AppOptions& o, const char* argv0, const std::vector<std::string>& lines) {
+  int rc = 0;
+  {
+    WindowGame g;
+    std::string res;
+    int dw = 0, dh = 0;
+    if (int bad = openWindow(o, argv0, g, res, dw, dh)) {
+      g.close();
+      SDL_Quit();
+      return bad;
+    }
+    try {
+      RunOptions run = o.run;
+      run.assetsDir = res;
+      run.pixelW = dw;
+      run.pixelH = dh;
+      Harness h(run);
+      h.engine().attachRenderer(g.renderer);
+      FrameStats stats;
+      openStats(o, stats);
+      // Each step is shown as the window's loop would show it, then the
+      // run waits for the step's real-time slot (it never runs ahead).
+      const Uint64 t0 = SDL_GetPerformanceCounter();
+      Uint64 stepStart = t0;
+      long n = 0;
+      bool forceDraw = true;
+      h.setStepHook([&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+          if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) forceDraw = true;
+        const Uint64 updated = SDL_GetPerformanceCounter();
+        Uint64 drawn = updated;
+        bool drew = false;
+        if (h.engine().prepareFrame() || forceDraw) {
+          h.engine().submitFrame();
+          drawn = SDL_GetPerformanceCounter();
+          SDL_RenderPresent(g.renderer);
+          drew = true;
+        } else {
+          drawn = SDL_GetPerformanceCounter();
+        }
+        forceDraw = false;
+        const Uint64 shown = SDL_GetPerformanceCounter();
+        stats.frame(msBetween(t0, stepStart), 1, msBetween(stepStart, updated), msBetween(updated, drawn),
+                    msBetween(drawn, shown), drew, h.engine().scenes().currentName());
+        ++n;
+        const double ahead = n * qm::Engine::kStepMs - msBetween(t0, shown);
+        if (ahead > 1) SDL_Delay(static_cast<Uint32>(ahead));
+        stepStart = SDL_GetPerformanceCounter();
+      });
+      rc = runScriptLines(h, lines, std::cout, std::cerr);
+      h.setStepHook(nullptr);
+      h.engine().attachRenderer(nullptr);   // before the window's renderer goes
     } catch (const std::exception& ex) {
       if (*ex.what()) std::fprintf(stderr, "quillmarch: %s\n", ex.what());
       rc = 1;

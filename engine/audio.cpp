@@ -271,10 +271,15 @@ class MixerAudio final : public Audio {
       if (sounds_[i].path == path && sounds_[i].kind == kind) return static_cast<SoundId>(i + 1);
     const std::string full = joinPath(dir_, path);
     Entry e{path, kind};
-    if (kind == Kind::Music)
-      e.music = Mix_LoadMUS(full.c_str());
-    else
-      e.chunk = Mix_LoadWAV(full.c_str());
+    // Opened as a stream so SDL_mixer tells the format from the content, not
+    // the name: a looping sound ships as Ogg Vorbis under its ".mp3" name.
+    // Both loaders close the stream, on failure too.
+    if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
+      if (kind == Kind::Music)
+        e.music = Mix_LoadMUS_RW(rw, 1);
+      else
+        e.chunk = Mix_LoadWAV_RW(rw, 1);
+    }
     if (!e.music && !e.chunk) {
       reportAssetFailure(path, std::string("cannot be decoded: ") + Mix_GetError());
       log("audio", "cannot load \"" + path + "\": " + Mix_GetError());

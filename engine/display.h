@@ -235,6 +235,11 @@ class Text : public DisplayObject {
   // size or output scale changes).
   struct RenderCache;
   mutable std::shared_ptr<RenderCache> renderCache;
+  // A rim of `outline` colour drawn behind the letters (under any emboss),
+  // `outlineWidth` content units wide on screen whatever the text's own
+  // scale, so a light text reads over busy art. None while outline.a is 0.
+  Color outline{0, 0, 0, 0};
+  double outlineWidth = 0;
   static const std::string& systemFont();      // "native.systemFont"
   static const std::string& systemFontBold();  // "native.systemFontBold"
 

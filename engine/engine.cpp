@@ -76,6 +76,7 @@ Engine::~Engine() {
   renderer_.reset();
   releaseOffscreen();
   closeFonts();   // the font cache outlives no engine (fonts hold SDL memory)
+  clearTextureCache();   // nor does the picture cache
   setRemovalHook(nullptr);
   g_engine = nullptr;
 }
@@ -180,6 +181,7 @@ void Engine::dispatchSystem(const std::string& type) {
 void Engine::setSuspended(bool s) {
   if (s == suspended_) return;
   suspended_ = s;
+  if (s) Files::syncSoon();   // the app may not come back: what is written goes to disk now
   if (s) audio_->pauseAll();
   else audio_->resumeAll();
 }
@@ -227,6 +229,12 @@ void Engine::attachRenderer(SDL_Renderer* r) {
   if (r) renderer_ = std::make_unique<Renderer>(r);
 }
 
+bool Engine::prepareFrame() { return renderer_ && renderer_->prepare(stage_.top(), content_); }
+
+void Engine::submitFrame() {
+  if (renderer_) renderer_->submit();
+}
+
 void Engine::draw() {
   if (renderer_) renderer_->draw(stage_.top(), content_);
 }
@@ -264,6 +272,10 @@ bool Engine::screenshot(const std::string& path) {
 std::size_t Engine::textureBytes() const { return textureMemoryBytes(); }
 
 std::size_t Engine::heapBytes() {
+#ifdef __EMSCRIPTEN__
+  const struct mallinfo mi = mallinfo();   // the web's allocator has no mallinfo2
+  return static_cast<std::size_t>(mi.uordblks);
+#else
   const struct mallinfo2 mi = mallinfo2();
   const std::size_t inUse = mi.uordblks + mi.hblkhd;
   if (inUse > 0) return inUse;
@@ -274,6 +286,7 @@ std::size_t Engine::heapBytes() {
     std::fclose(f);
   }
   return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
 }
 
 }  // namespace qm

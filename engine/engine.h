@@ -129,6 +129,11 @@ class Engine {
   void attachRenderer(SDL_Renderer* r);
   Renderer* renderer() { return renderer_.get(); }
   void draw();                      // draw the current frame (no present)
+  // The same in two halves (the window skips a frame that shows nothing
+  // new): prepareFrame builds the frame and says whether it differs from
+  // the last one drawn; submitFrame draws it.
+  bool prepareFrame();
+  void submitFrame();
   // Draw the current frame offscreen and save it as PNG of the output size.
   bool screenshot(const std::string& path);
 

@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <set>
 #include <condition_variable>
 #include <map>
+#include <optional>
 #include <mutex>
+#ifndef __EMSCRIPTEN__
 #include <thread>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +27,11 @@
 
 #ifndef QM_SOURCE_RES
 #define QM_SOURCE_RES ""
+#endif
+// Where an installed binary's resources lie, relative to its directory
+// (bin/ -> share/quillmarch/ unless the install layout says otherwise).
+#ifndef QM_INSTALLED_RES
+#define QM_INSTALLED_RES "../share/quillmarch"
 #endif
 
 namespace fs = std::filesystem;
@@ -47,10 +57,21 @@ bool Files::resourceExists(const std::string& name) const { return exists(resour
 
 namespace {
 
-// The write itself: "path.tmp", fsync, rename over `path`. Returns an empty
-// string on success, else the console line that says what failed. Safe to
-// run on any thread (touches no engine state).
-std::string writeNow(const std::string& path, const std::string& text) {
+std::function<void(const std::string&)>& writeListener() {
+  static std::function<void(const std::string&)> fn;
+  return fn;
+}
+
+// Writes `text` to "path.tmp" and renames it over `path`; with `sync` the
+// temporary is flushed to disk before the rename. Returns an empty string on
+// success, else the console line that says what failed (the temporary is
+// removed, `path` is untouched).
+//
+// Without `sync` the rename is still atomic for the process: a kill at any
+// moment leaves the old file or the new one, both whole (the page cache
+// outlives the process); the writer thread flushes the file and its
+// directory afterwards (syncFile), within kSyncGapMs.
+std::string replaceFile(const std::string& path, const std::string& text, bool sync) {
   const std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot write " + tmp + ": " + std::strerror(errno);
@@ -67,7 +88,7 @@ std::string writeNow(const std::string& path, const std::string& text) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
+  if (ok && sync && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
@@ -75,40 +96,110 @@ std::string writeNow(const std::string& path, const std::string& text) {
     ::unlink(tmp.c_str());
     return why;
   }
+  if (writeListener()) writeListener()(path);
   return {};
 }
 
-// One writer thread for background writes. `pending` holds the newest text
-// per path not yet on disk; `busy` the path being written right now.
+// Flushes `path` and its directory entry to disk; "" or the failure line.
+std::string syncFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};   // replaced or removed since: its successor is queued or gone
+  const bool ok = ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!ok) return "cannot flush " + path + " to disk: " + std::strerror(err);
+  const std::string dir = fs::path(path).parent_path().string();
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);   // some file systems refuse a directory fsync; the rename is then as safe as it gets
+    ::close(dfd);
+  }
+  return {};
+}
+
+// Flushes to disk at most this often while writes keep coming (ms).
+constexpr int kSyncGapMs = 250;
+
+// Background writes. The caller's thread only hands the whole text over;
+// one writer thread replaces the file with the newest text per path at once
+// (a text superseded before its turn is skipped), and flushes what it wrote
+// to disk at most once per kSyncGapMs unless hurried (suspend, scene change,
+// exit). Builds without threads write and flush inline instead.
 struct Writer {
   std::mutex m;
   std::condition_variable wake, idle;
-  std::map<std::string, std::string> pending;
-  std::optional<std::pair<std::string, std::string>> busy;
-  std::vector<std::string> failures;
-  bool on = false, quit = false;
+  std::map<std::string, std::pair<std::string, std::uint64_t>> pending;   // newest text not yet in place, and its number
+  std::optional<std::pair<std::string, std::string>> busy;    // being put in place now
+  std::uint64_t busySeq = 0;
+  // Writes are numbered as they are queued: every write up to writtenSeq is
+  // in place, every one up to syncedSeq flushed to disk too.
+  std::uint64_t queuedSeq = 0, writtenSeq = 0, syncedSeq = 0, checkpointSeq = 0;
+  std::set<std::string> unsynced;                             // in place, not yet flushed
+  bool syncing = false, urgent = false, quit = false;
+  bool on = false;
+  std::vector<std::string> failures;   // found in the background, not yet logged
+#ifndef __EMSCRIPTEN__
   std::thread thread;
+  std::chrono::steady_clock::time_point lastSync{};
 
   void run() {
     std::unique_lock<std::mutex> lk(m);
     for (;;) {
-      wake.wait(lk, [&] { return quit || !pending.empty(); });
-      if (pending.empty()) break;   // quitting with nothing left
-      auto it = pending.begin();
-      busy.emplace(it->first, std::move(it->second));
-      pending.erase(it);
-      lk.unlock();
-      std::string why = writeNow(busy->first, busy->second);
-      lk.lock();
-      if (!why.empty()) failures.push_back(std::move(why));
-      busy.reset();
-      if (pending.empty()) idle.notify_all();
+      if (!pending.empty()) {
+        auto it = pending.begin();
+        busy.emplace(it->first, std::move(it->second.first));
+        busySeq = it->second.second;
+        pending.erase(it);
+        lk.unlock();
+        std::string why = replaceFile(busy->first, busy->second, false);
+        lk.lock();
+        if (why.empty()) unsynced.insert(busy->first);
+        else failures.push_back(std::move(why));   // done with, as far as waiting goes
+        busy.reset();
+        writtenSeq = queuedSeq;   // everything, unless older texts still wait
+        for (const auto& [p, t] : pending) writtenSeq = std::min(writtenSeq, t.second - 1);
+        if (unsynced.empty()) syncedSeq = writtenSeq;   // a failed write has nothing to flush
+        idle.notify_all();
+        continue;
+      }
+      if (!unsynced.empty()) {
+        const auto due = lastSync + std::chrono::milliseconds(kSyncGapMs);
+        if (!urgent && !quit && std::chrono::steady_clock::now() < due) {
+          wake.wait_until(lk, due, [&] { return quit || urgent || !pending.empty(); });
+          continue;
+        }
+        urgent = false;
+        std::set<std::string> round;
+        round.swap(unsynced);
+        const std::uint64_t upTo = writtenSeq;
+        syncing = true;
+        lk.unlock();
+        std::vector<std::string> why;
+        for (const std::string& p : round)
+          if (std::string w = syncFile(p); !w.empty()) why.push_back(std::move(w));
+        lk.lock();
+        lastSync = std::chrono::steady_clock::now();
+        syncing = false;
+        syncedSeq = std::max(syncedSeq, upTo);
+        for (auto& w : why) failures.push_back(std::move(w));
+        idle.notify_all();
+        continue;
+      }
+      urgent = false;
+      idle.notify_all();
+      if (quit) break;
+      wake.wait(lk, [&] { return quit || !pending.empty() || !unsynced.empty(); });
     }
-    idle.notify_all();
   }
-  void waitIdle(std::unique_lock<std::mutex>& lk) {
-    idle.wait(lk, [&] { return pending.empty() && !busy; });
+  ~Writer() {
+    {
+      std::lock_guard<std::mutex> lk(m);
+      quit = true;
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();   // what was queued still reaches the disk
   }
+#endif
   // Logs (on the caller's thread) what failed since the last report.
   bool report(std::unique_lock<std::mutex>& lk) {
     if (failures.empty()) return true;
@@ -118,14 +209,6 @@ struct Writer {
     for (const std::string& why : f) log("files", why);
     lk.lock();
     return false;
-  }
-  ~Writer() {
-    {
-      std::lock_guard<std::mutex> lk(m);
-      quit = true;
-    }
-    wake.notify_all();
-    if (thread.joinable()) thread.join();   // what was queued still reaches the disk
   }
 };
 
@@ -141,7 +224,7 @@ std::optional<std::string> Files::readText(const std::string& path) {
     Writer& w = writer();
     std::lock_guard<std::mutex> lk(w.m);
     auto it = w.pending.find(path);
-    if (it != w.pending.end()) return it->second;
+    if (it != w.pending.end()) return it->second.first;
     if (w.busy && w.busy->first == path) return w.busy->second;
   }
   std::ifstream in(path, std::ios::binary);
@@ -165,7 +248,7 @@ Files::Read Files::readSmallFile(const std::string& path, std::size_t maxBytes) 
     std::lock_guard<std::mutex> lk(w.m);
     const std::string* queued = nullptr;
     auto it = w.pending.find(path);
-    if (it != w.pending.end()) queued = &it->second;
+    if (it != w.pending.end()) queued = &it->second.first;
     else if (w.busy && w.busy->first == path) queued = &w.busy->second;
     if (queued) {
       r.status = S::Ok;
@@ -214,18 +297,22 @@ Files::Read Files::readSmallFile(const std::string& path, std::size_t maxBytes) 
 }
 
 bool Files::writeTextAtomic(const std::string& path, const std::string& text) {
+#ifndef __EMSCRIPTEN__
   Writer& w = writer();
   {
     std::unique_lock<std::mutex> lk(w.m);
     if (w.on) {
       const bool ok = w.report(lk);
-      w.pending[path] = text;
+      w.pending[path] = {text, ++w.queuedSeq};
       if (!w.thread.joinable()) w.thread = std::thread([&w] { w.run(); });
       w.wake.notify_one();
       return ok;
     }
   }
-  const std::string why = writeNow(path, text);
+#endif
+  // No writer thread: in place and flushed before the call returns (the web
+  // build's page persists its storage with its own code afterwards).
+  const std::string why = replaceFile(path, text, true);
   if (why.empty()) return true;
   log("files", why);
   return false;
@@ -238,11 +325,54 @@ void Files::setBackgroundWrites(bool on) {
   w.on = on;
 }
 
+void Files::syncSoon() {
+#ifndef __EMSCRIPTEN__
+  Writer& w = writer();
+  std::lock_guard<std::mutex> lk(w.m);
+  if (w.pending.empty() && !w.busy && w.unsynced.empty()) return;
+  w.urgent = true;
+  w.wake.notify_one();
+#endif
+}
+
+void Files::checkpoint() {
+#ifndef __EMSCRIPTEN__
+  Writer& w = writer();
+  std::lock_guard<std::mutex> lk(w.m);
+  w.checkpointSeq = w.queuedSeq;
+  if (w.syncedSeq >= w.checkpointSeq) return;
+  w.urgent = true;
+  w.wake.notify_one();
+#endif
+}
+
+void Files::waitCheckpoint() {
+#ifndef __EMSCRIPTEN__
+  Writer& w = writer();
+  std::unique_lock<std::mutex> lk(w.m);
+  if (w.thread.joinable()) {
+    w.urgent = true;   // normally long done; if not, no gap to wait out
+    w.wake.notify_one();
+    w.idle.wait(lk, [&] { return w.syncedSeq >= w.checkpointSeq; });
+  }
+#endif
+}
+
 bool Files::flushWrites() {
   Writer& w = writer();
   std::unique_lock<std::mutex> lk(w.m);
-  if (w.thread.joinable()) w.waitIdle(lk);
+#ifndef __EMSCRIPTEN__
+  if (w.thread.joinable()) {
+    w.urgent = true;
+    w.wake.notify_one();
+    w.idle.wait(lk, [&] { return w.pending.empty() && !w.busy && w.unsynced.empty() && !w.syncing; });
+  }
+#endif
   return w.report(lk);
+}
+
+void Files::setWriteListener(std::function<void(const std::string& path)> fn) {
+  writeListener() = std::move(fn);
 }
 
 bool Files::exists(const std::string& path) {
@@ -275,7 +405,7 @@ std::string Files::findResourceDir(const char* argv0) {
   if (!ec) bases.push_back(self.parent_path());
   if (argv0 && *argv0) bases.push_back(fs::absolute(fs::path(argv0), ec).parent_path());
   for (const auto& b : bases) {
-    for (const fs::path& cand : {b / "res", b / ".." / "share" / "quillmarch"}) {
+    for (const fs::path& cand : {b / "res", b / QM_INSTALLED_RES}) {
       if (fs::is_directory(cand, ec)) return fs::weakly_canonical(cand, ec).string();
     }
   }

@@ -1,6 +1,7 @@
 // Files: the documents directory (writable, per user) and the resource
 // directory (read-only assets).
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,19 +34,36 @@ class Files {
     std::string why;    // otherwise
   };
   static Read readSmallFile(const std::string& path, std::size_t maxBytes);
-  // Atomic: writes "path.tmp", flushes to disk, renames over `path`.
-  // Returns false (and leaves `path` untouched) on any failure.
+  // Atomic: writes "path.tmp" and renames it over `path`, so a kill at any
+  // moment leaves either the old file or the new one, whole. Returns false
+  // (and leaves `path` untouched) on any failure, logged once.
+  //
+  // Background writes (the game's own runs, windowed and headless: a rename
+  // or an fsync can cost more than a frame): writeTextAtomic hands the text
+  // to a writer thread and returns at once. The thread puts the newest text
+  // per path in place promptly and flushes what it wrote to disk (fsync) at
+  // most a few times a second; readText sees queued text at once. A failure
+  // found in the background is logged by the next writeTextAtomic or
+  // flushWrites, which then returns false. Off (the default, and builds
+  // without threads): the temporary is flushed before the rename and the
+  // call returns once it is on disk.
   static bool writeTextAtomic(const std::string& path, const std::string& text);
-  // Background writes (the windowed game: an fsync can take longer than a
-  // frame). While on, writeTextAtomic hands the text to a writer thread and
-  // returns at once; the thread makes the same temporary-file, flush and
-  // rename, newest text per path winning. readText sees queued text at once.
-  // A failure found in the background is logged by the next writeTextAtomic
-  // or flushWrites, which then returns false. Off (the default, headless and
-  // tests): every write is done before the call returns.
   static void setBackgroundWrites(bool on);
-  // Waits until every queued write is on disk; false if one failed.
+  // Starts the flush to disk of what was written now rather than after the
+  // coalescing gap (suspend, scene change); returns at once.
+  static void syncSoon();
+  // A result the player must not lose (a screen's score): what is written
+  // so far is flushed to disk now, and waitCheckpoint waits until it is.
+  static void checkpoint();
+  // Returns once the last checkpoint is in place and on disk (at once when
+  // it is, as it normally is long before the next scene change asks).
+  static void waitCheckpoint();
+  // Waits until every queued write is in place and flushed to disk; false
+  // if one failed and was not reported yet (each failure is logged once).
   static bool flushWrites();
+  // Called on the writing thread after each write that reached its file
+  // (the web build stores the file system then); empty = none.
+  static void setWriteListener(std::function<void(const std::string& path)> fn);
   static bool exists(const std::string& path);
   static bool copyFile(const std::string& from, const std::string& to);
 

@@ -28,6 +28,7 @@
 // Contract in short: begin, end, alive — and never keep a raw `this` in a
 // callback that can outlive what `this` is; bind it to the lifetime instead.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace qm {

@@ -25,11 +25,19 @@ class Platform {
 
   // The share pop-up. Desktop: copies the text and the link to the
   // clipboard (headless: only recorded) and asks for a notice saying so,
-  // which the engine draws inside the game for a couple of seconds.
+  // which the engine draws inside the game for a couple of seconds. Web:
+  // the browser's share sheet where it has one, else the clipboard; the
+  // notice follows when the browser reports the outcome.
   void showShare(const ShareRequest& r);
   const std::vector<ShareRequest>& shares() const { return shares_; }
   // The notice asked for since the last call ("" for none).
   std::string takeNotice() { return std::exchange(notice_, std::string()); }
+  void setNotice(std::string n) { notice_ = std::move(n); }
+  // The one text a share copies: the text (else message, else body) with
+  // each link not already in it appended.
+  static std::string shareText(const ShareRequest& r);
+  static constexpr const char* kCopiedNotice = "Copied to the clipboard: paste it to share";
+  static constexpr const char* kNotCopiedNotice = "Could not copy to the clipboard";
 
   // Phone-only services; no-ops on the desktop.
   void setStatusBarHidden(bool) {}

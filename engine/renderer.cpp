@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/sprite.h"
 #include "engine/text.h"
@@ -33,27 +34,21 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r) {}
 
 Renderer::~Renderer() { dropRendererTextures(r_); }
 
-void Renderer::setBatch(SDL_Texture* tex, BlendMode blend) {
-  if (!verts_.empty() && (tex != batchTex_ || blend != batchBlend_)) flush();
-  batchTex_ = tex;
-  batchBlend_ = blend;
+void Renderer::setBatch(Texture* t, SDL_Texture* tex, BlendMode blend) {
+  const std::uint64_t serial = t ? t->serial() : 0;
+  if (!batches_.empty()) {
+    const Batch& last = batches_.back();
+    if (batching_ && last.tex == tex && last.serial == serial && last.blend == blend) return;
+  }
+  batches_.push_back({tex, t, serial, blend, static_cast<int>(verts_.size()),
+                      static_cast<int>(indices_.size()), 0});
 }
 
-void Renderer::flush() {
-  if (verts_.empty()) return;
-  if (batchTex_) SDL_SetTextureBlendMode(batchTex_, sdlBlend(batchBlend_));
-  else SDL_SetRenderDrawBlendMode(r_, sdlBlend(batchBlend_));
-  SDL_RenderGeometry(r_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
-  ++stats_.drawCalls;
-  stats_.triangles += indices_.size() / 3;
-  verts_.clear();
-  indices_.clear();
-}
-
-void Renderer::addQuad(SDL_Texture* tex, BlendMode blend, const Vec2 p[4], const float uv[8], SDL_Color col) {
-  setBatch(tex, blend);
-  const int base = static_cast<int>(verts_.size());
+void Renderer::addQuad(Texture* t, SDL_Texture* tex, BlendMode blend, const Vec2 p[4], const float uv[8],
+                       SDL_Color col) {
+  setBatch(t, tex, blend);
+  const int first = static_cast<int>(indices_.size());
+  const int base = static_cast<int>(verts_.size()) - batches_.back().firstVertex;
   auto same = [](double a, double b) { return std::fabs(a - b) < 1e-4; };
   const bool upright = same(p[0].y, p[1].y) && same(p[1].x, p[2].x) && same(p[2].y, p[3].y) &&
                        same(p[3].x, p[0].x);
@@ -105,29 +100,75 @@ void Renderer::addQuad(SDL_Texture* tex, BlendMode blend, const Vec2 p[4], const
     for (int i = 0; i < 4; ++i) verts_.push_back({fp(p[i]), col, {uv[2 * i], uv[2 * i + 1]}});
     for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
   }
+  batches_.back().indices += static_cast<int>(indices_.size()) - first;
   ++stats_.quads;
-  if (!batching_) flush();
 }
 
 void Renderer::addTriangles(BlendMode blend, const std::vector<SDL_Vertex>& v) {
-  setBatch(nullptr, blend);
-  const int base = static_cast<int>(verts_.size());
+  setBatch(nullptr, nullptr, blend);
+  Batch& b = batches_.back();
+  const int base = static_cast<int>(verts_.size()) - b.firstVertex;
   for (std::size_t i = 0; i < v.size(); ++i) {
     verts_.push_back(v[i]);
     indices_.push_back(base + static_cast<int>(i));
   }
-  if (!batching_) flush();
+  b.indices += static_cast<int>(v.size());
 }
 
-void Renderer::draw(Group& root, const ContentArea& area) {
+// A hash of what reaches the screen: each batch's picture, blend and size,
+// then every vertex (place, colour, texture coordinates), 32 bits at a time.
+std::uint64_t Renderer::signature() const {
+  static_assert(sizeof(SDL_Vertex) % 4 == 0);
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i + 4 <= n; i += 4) {
+      std::uint32_t w;
+      std::memcpy(&w, p + i, 4);
+      h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+      h ^= h >> 29;
+    }
+  };
+  for (const Batch& b : batches_) {
+    mix(&b.serial, sizeof b.serial);
+    const int blend = static_cast<int>(b.blend);
+    mix(&blend, sizeof blend);
+    mix(&b.indices, sizeof b.indices);
+  }
+  mix(verts_.data(), verts_.size() * sizeof(SDL_Vertex));
+  return h;
+}
+
+bool Renderer::prepare(Group& root, const ContentArea& area) {
   stats_ = {};
+  batches_.clear();
   verts_.clear();
   indices_.clear();
+  area_ = area;
+  const Affine base{area.scale, 0, 0, area.scale, area.offsetX, area.offsetY};
+  drawObject(root, base, 1.0, area);
+  prepared_ = signature();
+  return !anySubmitted_ || prepared_ != submitted_;
+}
+
+std::vector<Renderer::PreparedBatch> Renderer::prepared() const {
+  std::vector<PreparedBatch> out;
+  for (std::size_t i = 0; i < batches_.size(); ++i) {
+    const Batch& b = batches_[i];
+    const int end = i + 1 < batches_.size() ? batches_[i + 1].firstVertex : static_cast<int>(verts_.size());
+    out.push_back({b.texture, b.blend, verts_.data() + b.firstVertex, end - b.firstVertex,
+                   indices_.data() + b.firstIndex, b.indices});
+  }
+  return out;
+}
+
+void Renderer::submit() {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderClear(r_);
   // Nothing is drawn outside the visible box (sparks and fireballs that fly
   // past the screen's edge stay out of the bars).
+  const ContentArea& area = area_;
   double x1, y1, x2, y2;
   area.visiblePixels(x1, y1, x2, y2);
   const int cx1 = std::max(0, static_cast<int>(std::lround(x1)));
@@ -139,10 +180,25 @@ void Renderer::draw(Group& root, const ContentArea& area) {
     const SDL_Rect box{cx1, cy1, std::max(0, cx2 - cx1), std::max(0, cy2 - cy1)};
     SDL_RenderSetClipRect(r_, &box);
   }
-  const Affine base{area.scale, 0, 0, area.scale, area.offsetX, area.offsetY};
-  drawObject(root, base, 1.0, area);
-  flush();
+  for (const Batch& b : batches_) {
+    if (b.indices == 0) continue;
+    if (b.tex) SDL_SetTextureBlendMode(b.tex, sdlBlend(b.blend));
+    else SDL_SetRenderDrawBlendMode(r_, sdlBlend(b.blend));
+    const int nv = (&b == &batches_.back() ? static_cast<int>(verts_.size()) : (&b + 1)->firstVertex) -
+                   b.firstVertex;
+    SDL_RenderGeometry(r_, b.tex, verts_.data() + b.firstVertex, nv, indices_.data() + b.firstIndex,
+                       b.indices);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<std::size_t>(b.indices) / 3;
+  }
   if (clip) SDL_RenderSetClipRect(r_, nullptr);
+  submitted_ = prepared_;
+  anySubmitted_ = true;
+}
+
+void Renderer::draw(Group& root, const ContentArea& area) {
+  prepare(root, area);
+  submit();
 }
 
 void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentAlpha, const ContentArea& area) {
@@ -162,7 +218,7 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentA
       if (!tex) break;
       Vec2 p[4];
       rectCorners(t, 0, 0, img.width(), img.height(), p);
-      addQuad(tex, o.blendMode, p, kFullUV, colorOf(o.tint, alpha));
+      addQuad(img.texture().get(), tex, o.blendMode, p, kFullUV, colorOf(o.tint, alpha));
       break;
     }
     case Kind::Sprite: {
@@ -186,14 +242,14 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentA
       const float u2 = static_cast<float>((f.u + f.uw - ix) / tw);
       const float v2 = static_cast<float>((f.v + f.vh - iy) / th);
       const float uv[8] = {u1, v1, u2, v1, u2, v2, u1, v2};
-      addQuad(tex, o.blendMode, p, uv, colorOf(o.tint, alpha));
+      addQuad(&texObj, tex, o.blendMode, p, uv, colorOf(o.tint, alpha));
       break;
     }
     case Kind::Rect: {
       auto& r = static_cast<Rect&>(o);
       Vec2 p[4];
       rectCorners(t, 0, 0, r.width(), r.height(), p);
-      addQuad(nullptr, o.blendMode, p, kFullUV, colorOf(o.tint, alpha));
+      addQuad(nullptr, nullptr, o.blendMode, p, kFullUV, colorOf(o.tint, alpha));
       if (r.strokeWidth > 0 && r.strokeColor.a > 0) {
         const double s = r.strokeWidth, w = r.width(), h = r.height();
         const SDL_Color sc = colorOf(r.strokeColor, alpha);
@@ -203,7 +259,7 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentA
                                     {w - s / 2, s / 2, w + s / 2, h - s / 2}};
         for (const auto& e : edges) {
           rectCorners(t, e[0], e[1], e[2], e[3], p);
-          addQuad(nullptr, o.blendMode, p, kFullUV, sc);
+          addQuad(nullptr, nullptr, o.blendMode, p, kFullUV, sc);
         }
       }
       break;
@@ -237,7 +293,7 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentA
         const double nx = -dy / len * hw, ny = dx / len * hw;
         const Vec2 p[4] = {t.apply(a.x + nx, a.y + ny), t.apply(b.x + nx, b.y + ny),
                            t.apply(b.x - nx, b.y - ny), t.apply(a.x - nx, a.y - ny)};
-        addQuad(nullptr, o.blendMode, p, kFullUV, col);
+        addQuad(nullptr, nullptr, o.blendMode, p, kFullUV, col);
       }
       break;
     }
@@ -264,16 +320,29 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentA
       if (tx.align() == TextAlign::Center) x0 = (tx.width() - rw) / 2;
       if (tx.align() == TextAlign::Right) x0 = tx.width() - rw;
       Vec2 p[4];
+      if (tx.outline.a > 0 && tx.outlineWidth > 0) {
+        // Copies of the letters shifted in eight directions by the rim's
+        // width in output pixels, at most a tenth of the letters' height
+        // on screen so a text growing in from a speck is no dark blot.
+        const double onScreenPx = tx.fontSize() * std::hypot(t.c, t.d);
+        const double d = std::min(std::max(1.0, tx.outlineWidth * area.scale), onScreenPx / 10);
+        const SDL_Color oc = colorOf(tx.outline, alpha);
+        for (int i = 0; i < 8 && d > 0; ++i) {
+          const double a = M_PI / 4 * i;
+          rectCorners(translate(d * std::cos(a), d * std::sin(a)) * t, x0, 0, x0 + rw, rh, p);
+          addQuad(c->texture.get(), tex, o.blendMode, p, kFullUV, oc);
+        }
+      }
       if (o.kind() == Kind::EmbossedText) {
         auto& em = static_cast<EmbossedText&>(o);
         const double d = std::max(1.0 / area.scale, tx.fontSize() / 24);   // one pixel at least
         rectCorners(t * translate(d, d), x0, 0, x0 + rw, rh, p);
-        addQuad(tex, o.blendMode, p, kFullUV, colorOf(em.highlight, alpha));
+        addQuad(c->texture.get(), tex, o.blendMode, p, kFullUV, colorOf(em.highlight, alpha));
         rectCorners(t * translate(-d, -d), x0, 0, x0 + rw, rh, p);
-        addQuad(tex, o.blendMode, p, kFullUV, colorOf(em.shadow, alpha));
+        addQuad(c->texture.get(), tex, o.blendMode, p, kFullUV, colorOf(em.shadow, alpha));
       }
       rectCorners(t, x0, 0, x0 + rw, rh, p);
-      addQuad(tex, o.blendMode, p, kFullUV, colorOf(o.tint, alpha));
+      addQuad(c->texture.get(), tex, o.blendMode, p, kFullUV, colorOf(o.tint, alpha));
       break;
     }
   }

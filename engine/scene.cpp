@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
+#include "engine/texture.h"
 
 namespace qm {
 
@@ -93,6 +95,7 @@ struct SceneManager::Impl {
       log("scene", "the factory of " + n + " made no scene");
       return nullptr;
     }
+    textureCacheNextScene();   // what two scenes back used (and nobody holds) goes
     Scene* raw = sc.get();
     raw->name_ = n;
     raw->life_ = beginOwner();
@@ -229,6 +232,9 @@ void SceneManager::gotoScene(const std::string& name, Effect effect, double ms) 
   }
   if (!impl_->mayChange(name)) return;
   impl_->pending = Impl::Pending{name, effect, ms};
+  // What the screen being left wrote (its score, say) goes to disk now,
+  // without waiting for the coalescing gap.
+  Files::syncSoon();
 }
 
 void SceneManager::loadScene(const std::string& name) {
@@ -263,6 +269,10 @@ void SceneManager::applyPending() {
   impl_->dispatch([&] {
     impl_->finishTransition();   // a change during a transition ends it first
     if (p.name == impl_->current) return;
+    // A score the screen being left stored is on disk before the next
+    // screen starts, so neither a kill nor a power cut loses it. (It was
+    // flushed when it was stored, seconds ago; this hardly ever waits.)
+    Files::waitCheckpoint();
     Scene* next = impl_->ensure(p.name);
     if (!next) return;
     Scene* prev = impl_->find(impl_->current);

@@ -92,9 +92,11 @@ std::shared_ptr<ImageSheet> ImageSheet::load(const std::string& path, const Shee
   sheet->tex_ = loadTexture(path);
   // A missing picture is reported by the texture itself (and drawn as a
   // placeholder); a picture of another size than the layout says is ours.
+  // The size comes from the file's header: nothing is decoded until drawn.
   Texture& t = *sheet->tex_;
-  if (!t.missing() && layout.sheetContentWidth > 0 && layout.sheetContentHeight > 0 &&
-      (t.width() != layout.sheetContentWidth || t.height() != layout.sheetContentHeight))
+  const int tw = t.width(), th = t.height();
+  if (!t.failedSoFar() && layout.sheetContentWidth > 0 && layout.sheetContentHeight > 0 &&
+      (tw != layout.sheetContentWidth || th != layout.sheetContentHeight))
     log("sprite", path + ": the image is " + std::to_string(t.width()) + "x" +
                       std::to_string(t.height()) + ", the layout says " +
                       std::to_string(layout.sheetContentWidth) + "x" +

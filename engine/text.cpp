@@ -77,9 +77,10 @@ std::string resolveFontFile(const std::string& font) {
     return std::string();
   };
   if (font == Text::systemFont())
-    return pick({assetPath("fonts/DejaVuSans.ttf"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    return pick({assetPath("fonts/Text-Regular.ttf"),
+                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
   if (font == Text::systemFontBold())
-    return pick({assetPath("fonts/DejaVuSans-Bold.ttf"),
+    return pick({assetPath("fonts/Text-Bold.ttf"),
                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
   return pick({assetPath(font), assetPath("fonts/" + font)});
 }

@@ -2,9 +2,9 @@
 // at an output pixel size. Fonts are opened once per (file, point size).
 //
 // Font names: a file relative to the resource directory, or Text's
-// systemFont()/systemFontBold(), which map to "fonts/DejaVuSans.ttf" /
-// "fonts/DejaVuSans-Bold.ttf" in the resources when present, else to the
-// same faces installed with the system. A font that cannot be opened
+// systemFont()/systemFontBold(), which map to "fonts/Text-Regular.ttf" /
+// "fonts/Text-Bold.ttf" in the resources when present, else to the
+// system's DejaVu Sans faces. A font that cannot be opened
 // is logged once by name; its text is measured by an estimate and drawn as
 // nothing, never a crash.
 #pragma once

@@ -20,10 +20,18 @@ std::set<Texture*>& liveTextures() {
   static std::set<Texture*> s;
   return s;
 }
-std::map<std::string, std::weak_ptr<Texture>>& cache() {
-  static std::map<std::string, std::weak_ptr<Texture>> c;
+struct CacheEntry {
+  std::shared_ptr<Texture> tex;
+  std::uint64_t scene = 0;   // the scene generation that last asked for it
+};
+std::map<std::string, CacheEntry>& cache() {
+  liveTextures();   // made first so it is destroyed last: cached textures leave it at exit
+  static std::map<std::string, CacheEntry> c;
   return c;
 }
+std::uint64_t g_sceneGen = 0;
+std::set<SDL_Renderer*> g_nearest;   // renderers that sample pictures without filtering
+std::uint64_t g_serial = 0;
 
 SDL_Surface* makePlaceholder() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
@@ -44,9 +52,11 @@ SDL_Surface* toRGBA(SDL_Surface* s) {
 }
 }  // namespace
 
-Texture::Texture(std::string file) : file_(std::move(file)) { liveTextures().insert(this); }
+Texture::Texture(std::string file) : file_(std::move(file)), serial_(++g_serial) {
+  liveTextures().insert(this);
+}
 
-Texture::Texture(std::string label, SDL_Surface* surface) : file_(std::move(label)) {
+Texture::Texture(std::string label, SDL_Surface* surface) : file_(std::move(label)), serial_(++g_serial) {
   liveTextures().insert(this);
   surface_ = toRGBA(surface);
   loaded_ = true;
@@ -66,19 +76,13 @@ Texture::~Texture() {
 
 void Texture::readSize() {
   if (w_ >= 0) return;
-  // PNG: the IHDR chunk right after the signature holds width and height.
-  if (std::FILE* f = std::fopen(file_.c_str(), "rb")) {
-    unsigned char h[24];
-    const bool ok = std::fread(h, 1, 24, f) == 24;
-    std::fclose(f);
-    if (ok && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G' && h[12] == 'I' &&
-        h[13] == 'H' && h[14] == 'D' && h[15] == 'R') {
-      w_ = (h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19];
-      h_ = (h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23];
-      if (w_ > 0 && h_ > 0) return;
-    }
+  int w = 0, h = 0;
+  if (readPngSize(file_, w, h)) {
+    w_ = w;
+    h_ = h;
+    return;
   }
-  load();
+  load();   // not a PNG we can read the header of: the decode says what it is
 }
 
 void Texture::load() {
@@ -138,7 +142,10 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);   // pictures are scaled to the output
+  // Pictures are scaled to the output: filtered, unless the renderer asked
+  // for plain sampling (a software rasteriser, where filtering costs a
+  // third of the frame).
+  SDL_SetTextureScaleMode(t, g_nearest.count(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   gpu_.emplace_back(r, t);
   return t;
 }
@@ -163,16 +170,57 @@ std::string assetPath(const std::string& rel) {
   return g_root.back() == '/' ? g_root + rel : g_root + "/" + rel;
 }
 
+bool readPngSize(const std::string& file, int& width, int& height) {
+  // The signature, then the IHDR chunk: length 13, type, width, height
+  // (big-endian, each 1 .. 2^31 - 1).
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  unsigned char h[24];
+  const bool ok = std::fread(h, 1, 24, f) == 24;
+  std::fclose(f);
+  static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!ok || !std::equal(kSig, kSig + 8, h) || h[8] || h[9] || h[10] || h[11] != 13 ||
+      h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R')
+    return false;
+  auto be32 = [](const unsigned char* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+  };
+  const std::uint32_t w = be32(h + 16), hh = be32(h + 20);
+  if (w == 0 || hh == 0 || w > 0x7fffffffu || hh > 0x7fffffffu) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(hh);
+  return true;
+}
+
 std::shared_ptr<Texture> loadTexture(const std::string& path) {
   const std::string file = assetPath(path);
-  auto& c = cache();
-  if (auto it = c.find(file); it != c.end()) {
-    if (auto t = it->second.lock()) return t;
-  }
-  auto t = std::make_shared<Texture>(file);
-  c[file] = t;
-  return t;
+  CacheEntry& e = cache()[file];
+  if (!e.tex) e.tex = std::make_shared<Texture>(file);
+  e.scene = g_sceneGen;
+  return e.tex;
 }
+
+void textureCacheNextScene() {
+  auto& c = cache();
+  for (auto it = c.begin(); it != c.end();) {
+    // Kept: asked for by the scene being left or the one before it (a level
+    // goes back and forth between two scenes), or still held by someone.
+    if (it->second.scene + 1 >= g_sceneGen || it->second.tex.use_count() > 1) ++it;
+    else it = c.erase(it);
+  }
+  ++g_sceneGen;
+}
+
+void clearTextureCache() {
+  auto& c = cache();
+  for (auto it = c.begin(); it != c.end();) {
+    if (it->second.tex.use_count() > 1) ++it;
+    else it = c.erase(it);
+  }
+}
+
+std::size_t textureCacheSize() { return cache().size(); }
 
 std::size_t textureMemoryBytes() {
   std::size_t n = 0;
@@ -180,7 +228,14 @@ std::size_t textureMemoryBytes() {
   return n;
 }
 
+void setFilteredSampling(SDL_Renderer* r, bool filtered) {
+  if (filtered) g_nearest.erase(r);
+  else g_nearest.insert(r);
+  for (Texture* t : liveTextures()) t->dropRenderer(r);   // made again, sampled the new way
+}
+
 void dropRendererTextures(SDL_Renderer* r) {
+  g_nearest.erase(r);
   for (Texture* t : liveTextures()) t->dropRenderer(r);
 }
 

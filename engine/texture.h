@@ -5,8 +5,14 @@
 // unreadable is logged once by name and replaced by a small checkered
 // placeholder, so a missing asset is visible and never a crash. GPU textures
 // are made per SDL renderer on first use and dropped with the renderer.
+//
+// The cache keeps a decoded picture across scenes: what the scene being built,
+// the current one and the one before it use stays resident (decoded once, at
+// first use; a level goes back and forth between two scenes), and a picture
+// none of them asked for is let go when the next scene is built.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,7 +37,13 @@ class Texture {
   const std::string& file() const { return file_; }
   int width();    // pixels
   int height();
-  bool missing();                          // the file could not be loaded
+  bool missing();                          // the file could not be loaded (decodes it)
+  // Known to be unusable so far, without decoding: the header could not be
+  // read (which decodes to find out) or a decode already failed.
+  bool failedSoFar() const { return missing_; }
+  bool decoded() const { return loaded_; }
+  // Unique for the life of the process (an address can be reused).
+  std::uint64_t serial() const { return serial_; }
   SDL_Surface* surface();                  // RGBA32 pixels, loaded on first use
   SDL_Texture* sdlTexture(SDL_Renderer* r);   // made on first use for r
   std::size_t bytes() const;               // resident pixel memory
@@ -41,6 +53,7 @@ class Texture {
   void readSize();
   void load();
   std::string file_;
+  std::uint64_t serial_;
   int w_ = -1, h_ = -1;
   bool loaded_ = false, missing_ = false;
   SDL_Surface* surface_ = nullptr;
@@ -54,8 +67,22 @@ std::string assetPath(const std::string& relative);
 
 // Shared texture for a resource-relative path (absolute paths are used as is).
 std::shared_ptr<Texture> loadTexture(const std::string& path);
-// Bytes of pixel memory held by every live texture.
+// Bytes of pixel memory held by every live texture (the cache's included).
 std::size_t textureMemoryBytes();
+// A scene is about to be built: pictures that neither of the last two
+// scenes asked for are let go unless something still holds them.
+void textureCacheNextScene();
+// Lets go of every cached picture nobody else holds (the engine ends).
+void clearTextureCache();
+// Pictures the cache holds (resident or not yet decoded).
+std::size_t textureCacheSize();
+
+// Width and height from a PNG file's header (signature and IHDR), without
+// decoding it. False when the file cannot be read or is not a PNG.
+bool readPngSize(const std::string& file, int& width, int& height);
+// Whether pictures drawn with `r` are filtered (bilinear, the default) or
+// sampled plainly (nearest pixel: far cheaper on a software rasteriser).
+void setFilteredSampling(SDL_Renderer* r, bool filtered);
 // Forget the GPU textures made for `r` (call before destroying it).
 void dropRendererTextures(SDL_Renderer* r);
 

@@ -13,7 +13,7 @@ import random
 
 from common import OUT, Pic, limb, shade, sparkle, star
 
-FONT = "Blankenburg_UNZ1A"     # the decorative font, packaged as inner-sanctum.regular.ttf
+FONT = "Junicode Two Beta"     # bold: the face of inner-sanctum.regular.ttf, unwidened
 
 
 # ---------------------------------------------------------------- helpers
@@ -618,7 +618,7 @@ def _icon_muted(p, cx, cy, r):
 
 
 def _icon_info(p, cx, cy, r):
-    p.add(f'<text x="{cx}" y="{cy + r * 0.55}" font-family="{FONT}" font-size="{r * 1.8:.1f}" text-anchor="middle" '
+    p.add(f'<text x="{cx}" y="{cy + r * 0.55}" font-family="{FONT}" font-weight="bold" font-size="{r * 1.8:.1f}" text-anchor="middle" '
           f'fill="#fff6d8" stroke="{OUT}" stroke-width="3" paint-order="stroke">i</text>')
 
 
@@ -912,7 +912,7 @@ def lettering(text, w, h, size, seam=0.56, light="#ffffff", mid="#d8d8d8", dark=
     fill = p.lin([(0, light), (0.48, light), (0.52, mid), (1, dark)])
     baseline = h * 0.5 + size * 0.34 + dy * h
     ls = f' letter-spacing="{spacing}"' if spacing else ""
-    common = (f'x="{w / 2}" y="{baseline:.1f}" font-family="{FONT}" font-size="{size}" text-anchor="middle"'
+    common = (f'x="{w / 2}" y="{baseline:.1f}" font-family="{FONT}" font-weight="bold" font-size="{size}" text-anchor="middle"'
               f'{ls}')
     p.add(f'<text {common} transform="translate({size * 0.04:.1f},{size * 0.06:.1f})" fill="{OUT}" '
           f'stroke="{OUT}" stroke-width="{ow * 2:.1f}" stroke-linejoin="round" opacity="0.55">{text}</text>')
@@ -964,9 +964,9 @@ def congrats(p):
     p.close()
     for x, y, s in ((W * 0.2, H * 0.24, 14), (W * 0.8, H * 0.3, 10), (W * 0.24, H * 0.62, 9), (W * 0.78, H * 0.6, 13)):
         sparkle(p, x, y, s)
-    p.add(f'<text x="{W / 2}" y="{H * 0.82}" font-family="{FONT}" font-size="44" text-anchor="middle" '
+    p.add(f'<text x="{W / 2}" y="{H * 0.82}" font-family="{FONT}" font-weight="bold" font-size="44" text-anchor="middle" '
           f'fill="#f2c230" stroke="{OUT}" stroke-width="5" paint-order="stroke">Huzzah!</text>')
-    p.add(f'<text x="{W / 2}" y="{H * 0.92}" font-family="{FONT}" font-size="18" text-anchor="middle" '
+    p.add(f'<text x="{W / 2}" y="{H * 0.92}" font-family="{FONT}" font-weight="bold" font-size="18" text-anchor="middle" '
           f'fill="#6a3a1a">Brevenhal is free</text>')
 
 
@@ -986,9 +986,9 @@ def share_img(p):
     castle_bg(q)
     p.defs.extend(q.defs)
     p.body.extend(q.body)
-    p.add(f'<text x="{W / 2}" y="{H * 0.2}" font-family="{FONT}" font-size="{W * 0.17:.0f}" text-anchor="middle" '
+    p.add(f'<text x="{W / 2}" y="{H * 0.2}" font-family="{FONT}" font-weight="bold" font-size="{W * 0.17:.0f}" text-anchor="middle" '
           f'fill="#f7d25a" stroke="{OUT}" stroke-width="8" paint-order="stroke">Quillmarch</text>')
-    p.add(f'<text x="{W / 2}" y="{H * 0.27}" font-family="{FONT}" font-size="{W * 0.06:.0f}" text-anchor="middle" '
+    p.add(f'<text x="{W / 2}" y="{H * 0.27}" font-family="{FONT}" font-weight="bold" font-size="{W * 0.06:.0f}" text-anchor="middle" '
           f'fill="#fff6d8" stroke="{OUT}" stroke-width="4" paint-order="stroke">A Tale of Brevenhal</text>')
 
 

@@ -9,7 +9,7 @@
 #include "game/ui/screens.h"
 #include "game/util/progress.h"
 #include "game/util/services.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 #include "game/util/sfx_mgr.h"
 
 namespace game {
@@ -135,7 +135,7 @@ class Menu : public qm::Scene {
     auto& sm = qm::engine().scenes();
     ANAL::log("menu", "scene", "show");
 
-    const bool first = !sm.getVar("first_run_complete");
+    const bool first = !progress::first_run_complete();
     for (qm::DisplayObject* o : deco_objects()) {
       o->isVisible = first;
       if (first) o->alpha = 1;
@@ -146,11 +146,11 @@ class Menu : public qm::Scene {
     }
     sm.loadScene("bridge");
 
-    const bool muted = settings_mgr::getBool("muted", false);
+    const bool muted = setting::muted();
     mute_.obj->isVisible = !muted;
     muted_.obj->isVisible = muted;
 
-    const int level = settings_mgr::getInt("level", 1);
+    const int level = setting::level();
     const int gold = gold_skulls_for(level);
     for (int i = 0; i < 5; ++i) gold_[i]->isVisible = false;
     for (int i = 0; i < 5; ++i) {
@@ -172,7 +172,6 @@ class Menu : public qm::Scene {
   }
 
   void did_show() {
-    auto& sm = qm::engine().scenes();
     armed_ = true;
     leaving_ = false;
     for (Button* b : {&play_, &mute_, &muted_, &info_, &share_, &exit_}) b->tapped = false;
@@ -184,7 +183,7 @@ class Menu : public qm::Scene {
 
     // Back to the resting place: from below (first show), from above (after
     // the picker) or from the left (after the info screen, `from_share`).
-    if (sm.getVar("from_share")) panel_->x = -_W;
+    if (progress::from_share()) panel_->x = -_W;
     qm::TweenProps rest;
     rest.x = 0;
     rest.y = 0;
@@ -194,11 +193,11 @@ class Menu : public qm::Scene {
                                    static_cast<qm::DisplayObject*>(deco_.top),
                                    static_cast<qm::DisplayObject*>(deco_.bottom)})
         o->isVisible = false;
-      qm::engine().scenes().setVar("first_run_complete", true);
+      progress::set_first_run_complete(true);
     });
-    sm.setVar("from_share", false);
+    progress::set_from_share(false);
 
-    const long long total = std::min(settings_mgr::getLong("total", 0), kScoreCap);
+    const long long total = std::min(setting::total(), kScoreCap);
     score_->setText(menu_kit::menu_score_text(total));
 
     qm::after(kDiscardMs, [total] {
@@ -245,7 +244,7 @@ class Menu : public qm::Scene {
     Button& b = mute ? mute_ : muted_;
     if (accept(b, "mute")) return true;
     menu_kit::press(b.obj, 0.4, 0.4, 0.5, 0.5, 75, 80, [this, mute, &b] {
-      settings_mgr::putSetting("muted", mute);
+      setting::set_muted(mute);
       mute_.obj->isVisible = !mute;
       muted_.obj->isVisible = mute;
       if (mute)

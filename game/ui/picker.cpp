@@ -10,7 +10,7 @@
 #include "game/ui/screens.h"
 #include "game/util/progress.h"
 #include "game/util/services.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 
 namespace game {
 namespace {
@@ -143,15 +143,14 @@ class Picker : public qm::Scene {
   }
 
   void will_show() {
-    auto& sm = qm::engine().scenes();
     ANAL::log("picker", "scene", "show");
     progress::enter_picker();
 
-    const long long total = settings_mgr::getLong("total", 0);
+    const long long total = setting::total();
     score_->setText(std::to_string(total));
     score_->isVisible = total != 0;
 
-    level_ = settings_mgr::getInt("level", 1);
+    level_ = setting::level();
     if (level_ > 35) {
       open_world_ = kPages;
       open_stage_ = kStages;
@@ -174,7 +173,7 @@ class Picker : public qm::Scene {
     chosen_ = false;
     dress();
 
-    from_game_ = sm.getVar("from_game");
+    from_game_ = progress::from_game();
     if (from_game_) {
       panel_->y = 0;   // the cross-fade is the entrance
       lift();
@@ -183,7 +182,6 @@ class Picker : public qm::Scene {
   }
 
   void did_show() {
-    auto& sm = qm::engine().scenes();
     if (!from_game_) {
       qm::TweenProps up;
       up.y = 0;
@@ -193,7 +191,7 @@ class Picker : public qm::Scene {
         ready_ = true;
       });
     }
-    sm.setVar("from_game", false);
+    progress::set_from_game(false);
     armed_ = true;
     qm::after(kDiscardMs, [this] {
       auto& scenes = qm::engine().scenes();

@@ -8,6 +8,7 @@
 #include "game/main.h"
 #include "game/ui/menu_kit.h"
 #include "game/ui/screens.h"
+#include "game/util/progress.h"
 #include "game/util/services.h"
 #include "game/util/sfx_mgr.h"
 
@@ -23,7 +24,7 @@ constexpr double kFlipMs = 150;
 
 // The credits: each role with what is credited for it. Everything in the
 // game was made by the project itself from its own sources, with free
-// software, the free DejaVu fonts and the FluidR3 GM soundfont (their
+// software, the free Junicode font and the FluidR3 GM soundfont (their
 // licences are in the resource directory). Kept short: at the fixed text
 // sizes the widest role, the gap and the widest name must fit between the
 // two flags inside the panel's rails.
@@ -34,7 +35,7 @@ struct Credit {
 constexpr std::array<Credit, 3> kCredits{{
     {"Game", {"Quillmarch", "", ""}},
     {"Engine", {"SDL2", "", ""}},
-    {"Thanks", {"Box2D", "DejaVu", "FluidR3 GM"}},
+    {"Thanks", {"Box2D", "Junicode", "FluidR3 GM"}},
 }};
 
 class Info : public qm::Scene {
@@ -149,7 +150,7 @@ class Info : public qm::Scene {
     menu_kit::press(back_, -0.4, 0.4, -0.5, 0.5, 75, 80, [this] {
       auto& sm = qm::engine().scenes();
       sm.loadScene("menu");
-      sm.setVar("from_share", true);
+      progress::set_from_share(true);
       qm::TweenProps out;
       out.x = _W;
       qm::tweenTo(panel_, out, kPanelOutMs, 0, Easing::OutQuad);

@@ -1,205 +1,205 @@
-// The level table as data: each parameter is its default plus the (level,
-// value) entries of the levels that differ from it.
+// The level table as data: one row per level, each naming only the
+// parameters that differ from their defaults (the defaults are LevelRow's).
 #include "game/util/level_mapper.h"
 
-#include <span>
+#include <array>
 
 namespace level_mapper {
 
 namespace {
 
-template <class T>
-struct Entry {
-  int level;
-  T value;
-};
-using IntEntry = Entry<int>;
-using BoolEntry = Entry<bool>;
-using RealEntry = Entry<double>;
+// Levels 1..35 in order; a chest level (7, 14, ...) has nothing of its own.
+constexpr std::array<LevelRow, 35> kRows = {{
+    /*  1 */ {.num_fireballs_on_bridge = 1, .num_of_items_in_cave = 6, .num_of_spiders_in_cave = 1,
+              .spider_speed = 3},
+    /*  2 */ {.num_fireballs_on_bridge = 2, .trap_door_active = true, .num_of_items_in_cave = 8,
+              .spider_speed = 3, .num_of_orges_in_cave = 1},
+    /*  3 */ {.num_fireballs_on_bridge = 1, .trap_door_active = true, .num_spikes_on_bridge = 1,
+              .num_of_items_in_cave = 15, .num_of_spiders_in_cave = 1, .spider_speed = 4},
+    /*  4 */ {.num_fireballs_on_bridge = 2, .num_spikes_on_bridge = 1, .spike_1_x = 0.5,
+              .spike_2_x = 0.5, .spike_3_x = 0.5, .num_of_items_in_cave = 10,
+              .dragon_visible = true, .spider_speed = 3},
+    /*  5 */ {.num_fireballs_on_bridge = 1, .trap_door_active = true, .num_spikes_on_bridge = 2,
+              .spike_1_x = 0.65, .spike_2_x = 0.45, .spike_3_x = 0.5, .num_of_items_in_cave = 12,
+              .num_of_spiders_in_cave = 1, .spider_speed = 2, .num_of_orges_in_cave = 1,
+              .orge_speed = 1},
+    /*  6 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .num_spikes_on_bridge = 3,
+              .spike_1_x = 0.29, .spike_2_x = 0.79, .spike_3_x = 0.5, .dragon_visible = true,
+              .num_of_spiders_in_cave = 1, .spider_speed = 3, .orge_speed = 1},
+    /*  7 */ {},
+    /*  8 */ {.num_fireballs_on_bridge = 1, .trap_door_active = true, .num_bugs_on_bridge = 1,
+              .num_of_items_in_cave = 10, .num_of_spiders_in_cave = 1, .spider_speed = 5},
+    /*  9 */ {.num_fireballs_on_bridge = 1, .num_spikes_on_bridge = 1, .spike_1_x = 0.5,
+              .num_bugs_on_bridge = 2, .bug_1_x = 0.4, .bug_2_x = 0.6, .num_of_items_in_cave = 14,
+              .num_of_slugs_in_cave = 1},
+    /* 10 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .trap_door_active = true,
+              .num_spikes_on_bridge = 2, .spike_1_x = 0.2, .spike_2_x = 0.4,
+              .num_bugs_on_bridge = 1, .bug_1_x = 0.8, .num_of_items_in_cave = 12,
+              .dragon_visible = true},
+    /* 11 */ {.num_fireballs_on_bridge = 2, .num_spikes_on_bridge = 3, .spike_1_x = 0.4,
+              .spike_2_x = 0.34, .spike_3_x = 0.75, .num_bugs_on_bridge = 2, .bug_1_x = 0.9,
+              .bug_1_speed = 2, .bug_2_x = 0.525, .bug_2_speed = 4, .bug_2_reversed = false,
+              .num_of_items_in_cave = 8, .num_of_spiders_in_cave = 1, .spider_speed = 2,
+              .num_of_slugs_in_cave = 1, .slug_speed = 0.5},
+    /* 12 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .trap_door_active = true,
+              .num_spikes_on_bridge = 1, .spike_1_x = 0.5, .num_bugs_on_bridge = 2, .bug_1_x = 0.8,
+              .bug_1_speed = 2, .bug_2_x = 0.75, .bug_2_speed = 2, .num_of_items_in_cave = 12,
+              .num_of_slugs_in_cave = 1, .num_of_orges_in_cave = 1},
+    /* 13 */ {.num_fireballs_on_bridge = 1, .trap_door_active = true, .num_spikes_on_bridge = 2,
+              .spike_1_x = 0.32, .spike_2_x = 0.4, .spike_3_x = 0.24, .num_bugs_on_bridge = 2,
+              .bug_1_x = 0.25, .bug_1_reversed = true, .bug_2_x = 0.53, .bug_2_reversed = false,
+              .dragon_visible = true, .num_of_slugs_in_cave = 1, .slug_speed = 0.5},
+    /* 14 */ {},
+    /* 15 */ {.num_oinkers = 1, .oinker_1_start_pos = 0.6, .oinker_1_stop_pos = 0.4,
+              .oinker_2_start_pos = 0.6, .oinker_2_stop_pos = 0.4, .num_of_items_in_cave = 10,
+              .num_of_orges_in_cave = 1, .orge_speed = 1.5},
+    /* 16 */ {.num_fireballs_on_bridge = 2, .num_spikes_on_bridge = 2, .spike_2_x = 0.63,
+              .num_oinkers = 1, .oinker_1_start_pos = 0.3, .oinker_1_stop_pos = 0.2,
+              .oinker_2_start_pos = 0.3, .oinker_2_stop_pos = 0.2, .num_of_items_in_cave = 12,
+              .num_of_spiders_in_cave = 1, .spider_speed = 4, .num_skeletons = 1},
+    /* 17 */ {.num_fireballs_on_bridge = 1, .trap_door_active = true, .num_spikes_on_bridge = 1,
+              .spike_1_x = 0.25, .num_bugs_on_bridge = 1, .bug_1_x = 0.85, .bug_1_reversed = true,
+              .num_oinkers = 1, .oinker_1_start_pos = 0.55, .oinker_2_start_pos = 0.55,
+              .num_of_items_in_cave = 16, .dragon_visible = true},
+    /* 18 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .num_spikes_on_bridge = 2,
+              .spike_1_x = 0.5, .spike_2_x = 0.7, .spike_3_x = 0.3, .num_oinkers = 1,
+              .oinker_1_start_pos = 0.8, .oinker_1_stop_pos = 0.15, .oinker_1_speed = 2,
+              .oinker_2_start_pos = 0.8, .oinker_2_stop_pos = 0.15, .oinker_2_speed = 2,
+              .num_of_slugs_in_cave = 1, .num_skeletons = 2, .skeleton_1_placement = 0.3,
+              .skeleton_2_placement = 0.7},
+    /* 19 */ {.num_fireballs_on_bridge = 1, .num_bugs_on_bridge = 2, .bug_1_x = 0.85,
+              .bug_2_x = 0.15, .bug_2_reversed = false, .num_oinkers = 2,
+              .oinker_1_start_pos = 0.75, .oinker_1_stop_pos = 0.6, .oinker_1_speed = 0.5,
+              .oinker_2_start_pos = 0.4, .oinker_2_stop_pos = 0.25, .oinker_2_speed = 0.5,
+              .num_of_items_in_cave = 11, .num_of_orges_in_cave = 1, .num_skeletons = 2,
+              .skeleton_1_speed = 3, .skeleton_2_speed = 3, .skeleton_1_placement = 0.6,
+              .skeleton_2_placement = 0.8},
+    /* 20 */ {.num_fireballs_on_bridge = 1, .trap_door_active = true, .num_spikes_on_bridge = 3,
+              .spike_1_x = 0.2, .spike_2_x = 0.3, .spike_3_x = 0.45, .num_oinkers = 1,
+              .oinker_1_start_pos = 0.4, .oinker_1_stop_pos = 0.3, .num_of_items_in_cave = 15,
+              .dragon_visible = true, .num_skeletons = 2, .skeleton_1_speed = 1,
+              .skeleton_2_speed = 3, .skeleton_1_placement = 0.4, .skeleton_2_placement = 0.9},
+    /* 21 */ {},
+    /* 22 */ {.trap_door_active = true, .num_eagles_on_bridge = 1, .num_of_items_in_cave = 8,
+              .num_of_slugs_in_cave = 1, .num_of_knights_in_cave = 1},
+    /* 23 */ {.num_fireballs_on_bridge = 1, .num_spikes_on_bridge = 2, .spike_1_x = 0.45,
+              .spike_2_x = 0.65, .num_eagles_on_bridge = 2, .num_of_items_in_cave = 12,
+              .dragon_visible = true, .num_of_orges_in_cave = 1, .num_of_knights_in_cave = 1,
+              .knight_1_speed = 1.5},
+    /* 24 */ {.num_fireballs_on_bridge = 2, .trap_door_active = true, .num_spikes_on_bridge = 1,
+              .spike_1_x = 0.73, .num_eagles_on_bridge = 2, .eagle_1_speed = 0.5,
+              .eagle_2_speed = 1.5, .eagle_freq = 1.5, .num_of_spiders_in_cave = 1,
+              .spider_speed = 2, .num_skeletons = 2, .skeleton_2_speed = 3,
+              .skeleton_1_placement = 0.15, .skeleton_2_placement = 0.85},
+    /* 25 */ {.num_fireballs_on_bridge = 1, .num_spikes_on_bridge = 1, .spike_1_x = 0.5,
+              .num_eagles_on_bridge = 1, .eagle_1_speed = 2, .num_oinkers = 1,
+              .oinker_1_start_pos = 0.9, .oinker_1_stop_pos = 0.7, .oinker_1_speed = 0.5,
+              .num_of_items_in_cave = 15, .dragon_visible = true, .num_of_spiders_in_cave = 1,
+              .spider_speed = 1, .num_of_knights_in_cave = 1, .knight_1_speed = 1.5,
+              .knight_1_radius = 0.2},
+    /* 26 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .trap_door_active = true,
+              .num_spikes_on_bridge = 3, .spike_1_x = 0.25, .spike_2_x = 0.3, .spike_3_x = 0.65,
+              .num_bugs_on_bridge = 2, .bug_1_x = 0.6, .bug_1_speed = 1.5, .bug_2_speed = 1.5,
+              .num_of_items_in_cave = 10, .num_of_slugs_in_cave = 1, .slug_speed = 3},
+    /* 27 */ {.num_fireballs_on_bridge = 1, .num_eagles_on_bridge = 1, .eagle_1_speed = 3,
+              .eagle_2_speed = 3, .num_oinkers = 2, .oinker_1_start_pos = 0.45,
+              .oinker_1_stop_pos = 0.25, .oinker_2_start_pos = 0.75, .oinker_2_stop_pos = 0.55,
+              .num_of_items_in_cave = 12, .dragon_visible = true, .num_skeletons = 1,
+              .skeleton_1_speed = 3, .skeleton_1_placement = 0.7, .num_of_knights_in_cave = 1,
+              .knight_1_speed = 3, .knight_1_radius = 0.3},
+    /* 28 */ {},
+    /* 29 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .trap_door_active = true,
+              .num_spikes_on_bridge = 1, .spike_1_x = 0.5, .dragon_visible = true,
+              .num_of_spiders_in_cave = 1, .spider_speed = 3},
+    /* 30 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .trap_door_active = true,
+              .num_spikes_on_bridge = 3, .spike_1_x = 0.2, .spike_2_x = 0.3, .spike_3_x = 0.4,
+              .dragon_visible = true, .num_of_slugs_in_cave = 1, .num_of_knights_in_cave = 1,
+              .knight_1_speed = 2},
+    /* 31 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .num_spikes_on_bridge = 1,
+              .num_bugs_on_bridge = 2, .dragon_visible = true, .num_of_orges_in_cave = 1,
+              .orge_speed = 1, .num_skeletons = 1, .skeleton_1_speed = 1.5,
+              .skeleton_2_speed = 1.5},
+    /* 32 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .trap_door_active = true,
+              .num_spikes_on_bridge = 2, .spike_1_x = 0.3, .spike_2_x = 0.7, .num_oinkers = 1,
+              .oinker_1_start_pos = 0.65, .oinker_1_stop_pos = 0.35, .oinker_1_speed = 1.5,
+              .oinker_2_speed = 1.5, .dragon_visible = true, .num_of_spiders_in_cave = 1,
+              .spider_speed = 4, .num_of_knights_in_cave = 1, .knight_1_radius = 0.3},
+    /* 33 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .num_spikes_on_bridge = 1,
+              .spike_1_x = 0.85, .num_bugs_on_bridge = 1, .bug_1_x = 0.25, .bug_1_speed = 4,
+              .bug_1_reversed = true, .num_eagles_on_bridge = 2, .num_of_slugs_in_cave = 1,
+              .slug_speed = 0.5, .num_of_orges_in_cave = 1, .num_skeletons = 2,
+              .skeleton_1_placement = 0.25, .skeleton_2_placement = 0.35},
+    /* 34 */ {.num_fireballs_on_bridge = 2, .bridge_fb_reversed = true, .trap_door_active = true,
+              .num_spikes_on_bridge = 3, .spike_1_x = 0.5, .spike_2_x = 0.4, .spike_3_x = 0.3,
+              .num_bugs_on_bridge = 1, .bug_1_x = 0.7, .num_eagles_on_bridge = 1,
+              .eagle_1_speed = 1.5, .num_oinkers = 1, .oinker_1_start_pos = 0.125,
+              .oinker_1_stop_pos = 0.025, .num_of_items_in_cave = 12, .dragon_visible = true,
+              .num_of_spiders_in_cave = 1, .spider_speed = 1.5, .num_of_slugs_in_cave = 1,
+              .slug_speed = 0.5, .num_skeletons = 1, .skeleton_1_speed = 3,
+              .skeleton_1_placement = 0.95, .num_of_knights_in_cave = 1,
+              .knight_1_speed = 1},
+    /* 35 */ {},
+}};
 
-// The entry's value for `level` if the parameter lists it, else `def`.
-template <class T, class D>
-T lookup(int level, D def, std::span<const Entry<T>> entries) {
-  for (const Entry<T>& e : entries)
-    if (e.level == level) return e.value;
-  return static_cast<T>(def);
-}
+constexpr LevelRow kDefaults{};
 
 }  // namespace
 
+const LevelRow& row(int level) {
+  if (level < 1 || level > static_cast<int>(kRows.size())) return kDefaults;
+  return kRows[static_cast<std::size_t>(level - 1)];
+}
+
 // ---- bridge ----
 
-int get_num_fireballs_on_bridge(int level) {
-  static constexpr IntEntry kEntries[] = {{1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 1}, {6, 2}, {8, 1}, {9, 1}, {10, 2}, {11, 2}, {12, 2}, {13, 1}, {16, 2}, {17, 1}, {18, 2}, {19, 1}, {20, 1}, {23, 1}, {24, 2}, {25, 1}, {26, 2}, {27, 1}, {29, 2}, {30, 2}, {31, 2}, {32, 2}, {33, 2}, {34, 2}};
-  return lookup<int>(level, 0, kEntries);
-}
-bool is_bridge_fb_reversed(int level) {
-  static constexpr BoolEntry kEntries[] = {{6, true}, {10, true}, {12, true}, {18, true}, {26, true}, {29, true}, {30, true}, {31, true}, {32, true}, {33, true}, {34, true}};
-  return lookup<bool>(level, false, kEntries);
-}
-bool is_trap_door_active(int level) {
-  static constexpr BoolEntry kEntries[] = {{2, true}, {3, true}, {5, true}, {8, true}, {10, true}, {12, true}, {13, true}, {17, true}, {20, true}, {22, true}, {24, true}, {26, true}, {29, true}, {30, true}, {32, true}, {34, true}};
-  return lookup<bool>(level, false, kEntries);
-}
-int get_num_spikes_on_bridge(int level) {
-  static constexpr IntEntry kEntries[] = {{3, 1}, {4, 1}, {5, 2}, {6, 3}, {9, 1}, {10, 2}, {11, 3}, {12, 1}, {13, 2}, {16, 2}, {17, 1}, {18, 2}, {20, 3}, {23, 2}, {24, 1}, {25, 1}, {26, 3}, {29, 1}, {30, 3}, {31, 1}, {32, 2}, {33, 1}, {34, 3}};
-  return lookup<int>(level, 0, kEntries);
-}
-double get_spike_1_x(int level) {
-  static constexpr RealEntry kEntries[] = {{4, 0.5}, {5, 0.65}, {6, 0.29}, {9, 0.5}, {10, 0.2}, {11, 0.4}, {12, 0.5}, {13, 0.32}, {17, 0.25}, {18, 0.5}, {20, 0.2}, {23, 0.45}, {24, 0.73}, {25, 0.5}, {26, 0.25}, {29, 0.5}, {30, 0.2}, {32, 0.3}, {33, 0.85}, {34, 0.5}};
-  return lookup<double>(level, 0.28, kEntries);
-}
-double get_spike_2_x(int level) {
-  static constexpr RealEntry kEntries[] = {{4, 0.5}, {5, 0.45}, {6, 0.79}, {10, 0.4}, {11, 0.34}, {13, 0.4}, {16, 0.63}, {18, 0.7}, {20, 0.3}, {23, 0.65}, {26, 0.3}, {30, 0.3}, {32, 0.7}, {34, 0.4}};
-  return lookup<double>(level, 0.28, kEntries);
-}
-double get_spike_3_x(int level) {
-  static constexpr RealEntry kEntries[] = {{4, 0.5}, {5, 0.5}, {6, 0.5}, {11, 0.75}, {13, 0.24}, {18, 0.3}, {20, 0.45}, {26, 0.65}, {30, 0.4}, {34, 0.3}};
-  return lookup<double>(level, 0.28, kEntries);
-}
-int get_num_bugs_on_bridge(int level) {
-  static constexpr IntEntry kEntries[] = {{8, 1}, {9, 2}, {10, 1}, {11, 2}, {12, 2}, {13, 2}, {17, 1}, {19, 2}, {26, 2}, {31, 2}, {33, 1}, {34, 1}};
-  return lookup<int>(level, 0, kEntries);
-}
-double get_bug_1_x(int level) {
-  static constexpr RealEntry kEntries[] = {{9, 0.4}, {10, 0.8}, {11, 0.9}, {12, 0.8}, {13, 0.25}, {17, 0.85}, {19, 0.85}, {26, 0.6}, {33, 0.25}, {34, 0.7}};
-  return lookup<double>(level, 0.5, kEntries);
-}
-double get_bug_1_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{11, 2}, {12, 2}, {26, 1.5}, {33, 4}};
-  return lookup<double>(level, 3, kEntries);
-}
-bool is_bug_1_reversed(int level) {
-  static constexpr BoolEntry kEntries[] = {{13, true}, {17, true}, {33, true}};
-  return lookup<bool>(level, false, kEntries);
-}
-double get_bug_2_x(int level) {
-  static constexpr RealEntry kEntries[] = {{9, 0.6}, {11, 0.525}, {12, 0.75}, {13, 0.53}, {19, 0.15}};
-  return lookup<double>(level, 0.5, kEntries);
-}
-double get_bug_2_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{11, 4}, {12, 2}, {26, 1.5}};
-  return lookup<double>(level, 3, kEntries);
-}
-bool is_bug_2_reversed(int level) {
-  static constexpr BoolEntry kEntries[] = {{11, false}, {13, false}, {19, false}};
-  return lookup<bool>(level, true, kEntries);
-}
-int get_num_eagles_on_bridge(int level) {
-  static constexpr IntEntry kEntries[] = {{22, 1}, {23, 2}, {24, 2}, {25, 1}, {27, 1}, {33, 2}, {34, 1}};
-  return lookup<int>(level, 0, kEntries);
-}
-double get_eagle_1_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{24, 0.5}, {25, 2}, {27, 3}, {34, 1.5}};
-  return lookup<double>(level, 1, kEntries);
-}
-double get_eagle_2_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{24, 1.5}, {27, 3}};
-  return lookup<double>(level, 1, kEntries);
-}
-double get_eagle_freq(int level) {
-  static constexpr RealEntry kEntries[] = {{24, 1.5}};
-  return lookup<double>(level, 1.25, kEntries);
-}
-int get_num_oinkers(int level) {
-  static constexpr IntEntry kEntries[] = {{15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 2}, {20, 1}, {25, 1}, {27, 2}, {32, 1}, {34, 1}};
-  return lookup<int>(level, 0, kEntries);
-}
-double get_oinker_1_start_pos(int level) {
-  static constexpr RealEntry kEntries[] = {{15, 0.6}, {16, 0.3}, {17, 0.55}, {18, 0.8}, {19, 0.75}, {20, 0.4}, {25, 0.9}, {27, 0.45}, {32, 0.65}, {34, 0.125}};
-  return lookup<double>(level, 0.5, kEntries);
-}
-double get_oinker_1_stop_pos(int level) {
-  static constexpr RealEntry kEntries[] = {{15, 0.4}, {16, 0.2}, {18, 0.15}, {19, 0.6}, {20, 0.3}, {25, 0.7}, {27, 0.25}, {32, 0.35}, {34, 0.025}};
-  return lookup<double>(level, 0.5, kEntries);
-}
-double get_oinker_1_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{18, 2}, {19, 0.5}, {25, 0.5}, {32, 1.5}};
-  return lookup<double>(level, 1, kEntries);
-}
-double get_oinker_2_start_pos(int level) {
-  static constexpr RealEntry kEntries[] = {{15, 0.6}, {16, 0.3}, {17, 0.55}, {18, 0.8}, {19, 0.4}, {27, 0.75}};
-  return lookup<double>(level, 0.5, kEntries);
-}
-double get_oinker_2_stop_pos(int level) {
-  static constexpr RealEntry kEntries[] = {{15, 0.4}, {16, 0.2}, {18, 0.15}, {19, 0.25}, {27, 0.55}};
-  return lookup<double>(level, 0.5, kEntries);
-}
-double get_oinker_2_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{18, 2}, {19, 0.5}, {32, 1.5}};
-  return lookup<double>(level, 1, kEntries);
-}
-double get_dragon_delay(int) { return 1; }   // no level differs
+int get_num_fireballs_on_bridge(int level) { return row(level).num_fireballs_on_bridge; }
+bool is_bridge_fb_reversed(int level) { return row(level).bridge_fb_reversed; }
+bool is_trap_door_active(int level) { return row(level).trap_door_active; }
+int get_num_spikes_on_bridge(int level) { return row(level).num_spikes_on_bridge; }
+double get_spike_1_x(int level) { return row(level).spike_1_x; }
+double get_spike_2_x(int level) { return row(level).spike_2_x; }
+double get_spike_3_x(int level) { return row(level).spike_3_x; }
+int get_num_bugs_on_bridge(int level) { return row(level).num_bugs_on_bridge; }
+double get_bug_1_x(int level) { return row(level).bug_1_x; }
+double get_bug_1_speed(int level) { return row(level).bug_1_speed; }
+bool is_bug_1_reversed(int level) { return row(level).bug_1_reversed; }
+double get_bug_2_x(int level) { return row(level).bug_2_x; }
+double get_bug_2_speed(int level) { return row(level).bug_2_speed; }
+bool is_bug_2_reversed(int level) { return row(level).bug_2_reversed; }
+int get_num_eagles_on_bridge(int level) { return row(level).num_eagles_on_bridge; }
+double get_eagle_1_speed(int level) { return row(level).eagle_1_speed; }
+double get_eagle_2_speed(int level) { return row(level).eagle_2_speed; }
+double get_eagle_freq(int level) { return row(level).eagle_freq; }
+int get_num_oinkers(int level) { return row(level).num_oinkers; }
+double get_oinker_1_start_pos(int level) { return row(level).oinker_1_start_pos; }
+double get_oinker_1_stop_pos(int level) { return row(level).oinker_1_stop_pos; }
+double get_oinker_1_speed(int level) { return row(level).oinker_1_speed; }
+double get_oinker_2_start_pos(int level) { return row(level).oinker_2_start_pos; }
+double get_oinker_2_stop_pos(int level) { return row(level).oinker_2_stop_pos; }
+double get_oinker_2_speed(int level) { return row(level).oinker_2_speed; }
+double get_dragon_delay(int level) { return row(level).dragon_delay; }
 
 // ---- cave ----
 
-int get_num_of_items_in_cave(int level) {
-  static constexpr IntEntry kEntries[] = {{1, 6}, {2, 8}, {3, 15}, {4, 10}, {5, 12}, {8, 10}, {9, 14}, {10, 12}, {11, 8}, {12, 12}, {15, 10}, {16, 12}, {17, 16}, {19, 11}, {20, 15}, {22, 8}, {23, 12}, {25, 15}, {26, 10}, {27, 12}, {34, 12}};
-  return lookup<int>(level, 19, kEntries);
-}
-bool is_dragon_visible(int level) {
-  static constexpr BoolEntry kEntries[] = {{4, true}, {6, true}, {10, true}, {13, true}, {17, true}, {20, true}, {23, true}, {25, true}, {27, true}, {29, true}, {30, true}, {31, true}, {32, true}, {34, true}};
-  return lookup<bool>(level, false, kEntries);
-}
-int get_num_of_spiders_in_cave(int level) {
-  static constexpr IntEntry kEntries[] = {{1, 1}, {3, 1}, {5, 1}, {6, 1}, {8, 1}, {11, 1}, {16, 1}, {24, 1}, {25, 1}, {29, 1}, {32, 1}, {34, 1}};
-  return lookup<int>(level, 0, kEntries);
-}
-double get_spider_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{1, 3}, {2, 3}, {3, 4}, {4, 3}, {5, 2}, {6, 3}, {8, 5}, {11, 2}, {16, 4}, {24, 2}, {25, 1}, {29, 3}, {32, 4}, {34, 1.5}};
-  return lookup<double>(level, 0, kEntries);
-}
-int get_num_of_slugs_in_cave(int level) {
-  static constexpr IntEntry kEntries[] = {{9, 1}, {11, 1}, {12, 1}, {13, 1}, {18, 1}, {22, 1}, {26, 1}, {30, 1}, {33, 1}, {34, 1}};
-  return lookup<int>(level, 0, kEntries);
-}
-double get_slug_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{11, 0.5}, {13, 0.5}, {26, 3}, {33, 0.5}, {34, 0.5}};
-  return lookup<double>(level, 1, kEntries);
-}
-int get_num_of_orges_in_cave(int level) {
-  static constexpr IntEntry kEntries[] = {{2, 1}, {5, 1}, {12, 1}, {15, 1}, {19, 1}, {23, 1}, {31, 1}, {33, 1}};
-  return lookup<int>(level, 0, kEntries);
-}
-double get_orge_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{5, 1}, {6, 1}, {15, 1.5}, {31, 1}};
-  return lookup<double>(level, 0.5, kEntries);
-}
-int get_num_skeletons(int level) {
-  static constexpr IntEntry kEntries[] = {{16, 1}, {18, 2}, {19, 2}, {20, 2}, {24, 2}, {27, 1}, {31, 1}, {33, 2}, {34, 1}};
-  return lookup<int>(level, 0, kEntries);
-}
-double get_skeleton_1_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{19, 3}, {20, 1}, {27, 3}, {31, 1.5}, {34, 3}};
-  return lookup<double>(level, 2, kEntries);
-}
-double get_skeleton_2_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{19, 3}, {20, 3}, {24, 3}, {31, 1.5}};
-  return lookup<double>(level, 2, kEntries);
-}
-double get_skeleton_1_placement(int level) {
-  static constexpr RealEntry kEntries[] = {{18, 0.3}, {19, 0.6}, {20, 0.4}, {24, 0.15}, {27, 0.7}, {33, 0.25}, {34, 0.95}};
-  return lookup<double>(level, 0.5, kEntries);
-}
-double get_skeleton_2_placement(int level) {
-  static constexpr RealEntry kEntries[] = {{18, 0.7}, {19, 0.8}, {20, 0.9}, {24, 0.85}, {33, 0.35}};
-  return lookup<double>(level, 0.5, kEntries);
-}
-std::string get_skeleton_1_disposition(int) { return "vertical"; }
-std::string get_skeleton_2_disposition(int) { return "vertical"; }
-int get_num_of_knights_in_cave(int level) {
-  static constexpr IntEntry kEntries[] = {{22, 1}, {23, 1}, {25, 1}, {27, 1}, {30, 1}, {32, 1}, {34, 1}};
-  return lookup<int>(level, 0, kEntries);
-}
-double get_num_of_knight_1_speed(int level) {
-  static constexpr RealEntry kEntries[] = {{23, 1.5}, {25, 1.5}, {27, 3}, {30, 2}, {34, 1}};
-  return lookup<double>(level, 0.5, kEntries);
-}
-double get_num_of_knight_1_radius(int level) {
-  static constexpr RealEntry kEntries[] = {{25, 0.2}, {27, 0.3}, {32, 0.3}};
-  return lookup<double>(level, 0.15, kEntries);
-}
-double get_num_of_knight_2_speed(int) { return 0.5; }   // no level differs
-double get_num_of_knight_2_radius(int) { return 0.1; }   // no level differs
+int get_num_of_items_in_cave(int level) { return row(level).num_of_items_in_cave; }
+bool is_dragon_visible(int level) { return row(level).dragon_visible; }
+int get_num_of_spiders_in_cave(int level) { return row(level).num_of_spiders_in_cave; }
+double get_spider_speed(int level) { return row(level).spider_speed; }
+int get_num_of_slugs_in_cave(int level) { return row(level).num_of_slugs_in_cave; }
+double get_slug_speed(int level) { return row(level).slug_speed; }
+int get_num_of_orges_in_cave(int level) { return row(level).num_of_orges_in_cave; }
+double get_orge_speed(int level) { return row(level).orge_speed; }
+int get_num_skeletons(int level) { return row(level).num_skeletons; }
+double get_skeleton_1_speed(int level) { return row(level).skeleton_1_speed; }
+double get_skeleton_2_speed(int level) { return row(level).skeleton_2_speed; }
+double get_skeleton_1_placement(int level) { return row(level).skeleton_1_placement; }
+double get_skeleton_2_placement(int level) { return row(level).skeleton_2_placement; }
+std::string get_skeleton_1_disposition(int level) { return row(level).skeleton_1_disposition; }
+std::string get_skeleton_2_disposition(int level) { return row(level).skeleton_2_disposition; }
+int get_num_of_knights_in_cave(int level) { return row(level).num_of_knights_in_cave; }
+double get_num_of_knight_1_speed(int level) { return row(level).knight_1_speed; }
+double get_num_of_knight_1_radius(int level) { return row(level).knight_1_radius; }
+double get_num_of_knight_2_speed(int level) { return row(level).knight_2_speed; }
+double get_num_of_knight_2_radius(int level) { return row(level).knight_2_radius; }
 
 }  // namespace level_mapper

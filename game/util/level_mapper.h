@@ -13,6 +13,66 @@
 
 namespace level_mapper {
 
+// One level's row of the table: every parameter, at its default unless the
+// level gives another value.
+struct LevelRow {
+  // ---- bridge ----
+  int num_fireballs_on_bridge = 0;               // 0..2
+  bool bridge_fb_reversed = false;               // first fireball from the hero's side
+  bool trap_door_active = false;
+  int num_spikes_on_bridge = 0;                  // 0..3
+  double spike_1_x = 0.28;                       // fraction of W, mirrored
+  double spike_2_x = 0.28;
+  double spike_3_x = 0.28;
+  int num_bugs_on_bridge = 0;                    // 0..2
+  double bug_1_x = 0.5;                          // fraction of W, mirrored
+  double bug_1_speed = 3;                        // step divisor (larger = slower)
+  bool bug_1_reversed = false;
+  double bug_2_x = 0.5;
+  double bug_2_speed = 3;
+  bool bug_2_reversed = true;
+  int num_eagles_on_bridge = 0;                  // 0..2
+  double eagle_1_speed = 1;                      // units per tick
+  double eagle_2_speed = 1;
+  double eagle_freq = 1.25;                      // wrap-around bound f
+  int num_oinkers = 0;                           // 0..2
+  double oinker_1_start_pos = 0.5;               // fraction of W, not mirrored
+  double oinker_1_stop_pos = 0.5;
+  double oinker_1_speed = 1;
+  double oinker_2_start_pos = 0.5;
+  double oinker_2_stop_pos = 0.5;
+  double oinker_2_speed = 1;
+  double dragon_delay = 1;                       // milliseconds
+  // ---- cave ----
+  int num_of_items_in_cave = 19;                 // pickup target N
+  bool dragon_visible = false;
+  int num_of_spiders_in_cave = 0;                // 0..1
+  double spider_speed = 0;
+  int num_of_slugs_in_cave = 0;                  // 0..1
+  double slug_speed = 1;
+  int num_of_orges_in_cave = 0;                  // 0..1
+  double orge_speed = 0.5;
+  int num_skeletons = 0;                         // 0..2
+  double skeleton_1_speed = 2;
+  double skeleton_2_speed = 2;
+  double skeleton_1_placement = 0.5;             // fraction of W
+  double skeleton_2_placement = 0.5;
+  const char* skeleton_1_disposition = "vertical";
+  const char* skeleton_2_disposition = "vertical";
+  int num_of_knights_in_cave = 0;                // 0..1
+  double knight_1_speed = 0.5;
+  double knight_1_radius = 0.15;          // patrol margin r
+  double knight_2_speed = 0.5;
+  double knight_2_radius = 0.1;
+};
+
+// The row of `level` (1..35); any other number, and a chest level, reads the
+// defaults.
+const LevelRow& row(int level);
+
+// Each parameter by its own name, reading row(level): the field of the same
+// name without get_ or is_ (the knights' speeds and radii without num_of_).
+
 // ---- bridge ----
 int get_num_fireballs_on_bridge(int level);    // 0..2
 bool is_bridge_fb_reversed(int level);         // first fireball from the hero's side

@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/util/services.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 #include "game/util/sfx_mgr.h"
 
 namespace progress {
@@ -35,16 +35,16 @@ qm::Color world_colour(int world) {
 
 int choose_level(int page, int stage) {
   const int n = 7 * (page - 1) + stage;
-  settings_mgr::putSetting("on_deck", n);
+  setting::set_on_deck(n);
   return n;
 }
 
 int advance_after_cave(int n) {
-  settings_mgr::putSetting("die_cnt_on_this_screen", 0);
+  setting::set_die_cnt_on_this_screen(0);
   const int m = n + 1;
-  settings_mgr::putSetting("on_deck", m);
-  if (m >= settings_mgr::getInt("level", 1)) {
-    settings_mgr::putSetting("level", m);
+  setting::set_on_deck(m);
+  if (m >= setting::level()) {
+    setting::set_level(m);
     if (m == 18) GN::unlock_badge("qlm002");
   }
   return m;
@@ -52,23 +52,28 @@ int advance_after_cave(int n) {
 
 int advance_after_chest(int n) {
   const int m = n + 1;
-  settings_mgr::putSetting("on_deck", m);
-  if (settings_mgr::getInt("level", 1) <= m) settings_mgr::putSetting("level", m);
+  setting::set_on_deck(m);
+  if (setting::level() <= m) setting::set_level(m);
   return m;
 }
 
 void enter_picker() {
-  for (const char* k : {"keys", "coins", "cherries", "apples", "gems", "deaths", "die_cnt_on_this_screen"})
-    settings_mgr::putSetting(k, 0);
+  setting::set_keys(0);
+  setting::set_coins(0);
+  setting::set_cherries(0);
+  setting::set_apples(0);
+  setting::set_gems(0);
+  setting::set_deaths(0);
+  setting::set_die_cnt_on_this_screen(0);
 }
 
 void restart_game() {
-  settings_mgr::putSetting("level", 1);
-  settings_mgr::putSetting("on_deck", 1);
+  setting::set_level(1);
+  setting::set_on_deck(1);
 }
 
 std::string leave_target(bool bridge) {
-  if (bridge && settings_mgr::getInt("on_deck", 1) == 36) return "hooray";
+  if (bridge && setting::on_deck() == 36) return "hooray";
   return "picker";
 }
 

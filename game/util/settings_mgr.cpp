@@ -180,8 +180,8 @@ void load_settings() {
     return;
   }
   // The copy aside must be on disk before any rewrite of settings.json can
-  // replace the old file: with background writes the queue gives no order
-  // between the two paths, so wait for it here (once, at start-up).
+  // replace the old file: flushes are deferred and give no order between
+  // the two paths, so wait for it here (once, at start-up).
   const bool kept = qm::Files::copyFile(path, path + ".bad") && qm::Files::flushWrites();
   const std::string aside = kept ? " (the old file is kept as settings.json.bad)" : "";
   if (!why.empty()) {

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 
 namespace {
 
 constexpr int kNoChannel = -1;
 
-bool muted() { return settings_mgr::getBool("muted", false); }
+bool muted() { return setting::muted(); }
 
 qm::Audio& audio() { return qm::engine().audio(); }
 

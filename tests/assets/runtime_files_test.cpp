@@ -1,7 +1,7 @@
 // Every runtime asset the game reads by name loads with the library the game
 // uses for it: pictures with SDL_image, sounds with SDL_mixer (as a chunk
 // and as a music stream, under the dummy audio driver), the fonts with
-// SDL_ttf, the decorative one rendering the digits 0-9. Also checks that
+// SDL_ttf, each rendering every printable ASCII character. Also checks that
 // res/ was rebuilt from the current asset sources.
 #include <cstdlib>
 #include <SDL.h>
@@ -149,17 +149,21 @@ TEST_F(RuntimeFiles, EverySoundLoadsAsChunkAndStream) {
     ASSERT_NE(c, nullptr) << f << ": " << Mix_GetError();
     EXPECT_GT(c->alen, 0u) << f;
     Mix_FreeChunk(c);
-    Mix_Music* m = Mix_LoadMUS(f.c_str());
+    // As the game opens them: the format told from the content (the loops
+    // are Ogg Vorbis under their .mp3 names).
+    Mix_Music* m = Mix_LoadMUS_RW(SDL_RWFromFile(f.c_str(), "rb"), 1);
     ASSERT_NE(m, nullptr) << f << ": " << Mix_GetError();
     Mix_FreeMusic(m);
   }
 }
 
 TEST_F(RuntimeFiles, FontsOpenAndDrawDigits) {
-  for (const char* f : {"inner-sanctum.regular.ttf", "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf"}) {
+  for (const char* f : {"inner-sanctum.regular.ttf", "fonts/Text-Regular.ttf", "fonts/Text-Bold.ttf"}) {
     TTF_Font* font = TTF_OpenFont(res(f).c_str(), 30);
     ASSERT_NE(font, nullptr) << f << ": " << TTF_GetError();
-    for (Uint16 ch = '0'; ch <= '9'; ++ch) EXPECT_TRUE(TTF_GlyphIsProvided(font, ch)) << f << " digit " << char(ch);
+    // The fonts are cut down to Latin-1: every printable ASCII character stays.
+    for (Uint16 ch = '!'; ch <= '~'; ++ch)
+      EXPECT_TRUE(TTF_GlyphIsProvided(font, ch)) << f << " character " << char(ch);
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, "0123456789 : +", SDL_Color{255, 255, 255, 255});
     ASSERT_NE(s, nullptr) << f;
     EXPECT_GT(s->w, 60) << f;
@@ -168,7 +172,7 @@ TEST_F(RuntimeFiles, FontsOpenAndDrawDigits) {
   }
   // Licences travel with the fonts.
   EXPECT_TRUE(fs::exists(res("inner-sanctum.LICENSE")));
-  EXPECT_TRUE(fs::exists(res("fonts/DejaVu.LICENSE")));
+  EXPECT_TRUE(fs::exists(res("fonts/Text.LICENSE")));
 }
 
 // The same FNV-1a as tools/assets/source_hash.py.

@@ -70,6 +70,32 @@ TEST_F(EngineTest, BackgroundWritesKeepTheNewestTextAndReportFailures) {
   EXPECT_FALSE(Files::writeTextAtomic(bad, "x")) << "off again: the caller waits and sees the failure";
 }
 
+// A checkpoint (a screen's score) is in place on disk once waitCheckpoint
+// returns, however many writes came before it; later writes do not hold it up.
+TEST_F(EngineTest, CheckpointIsOnDiskWhenTheWaitReturns) {
+  Engine& e = start();
+  const std::string p = e.files().documentPath("settings.json");
+  auto onDisk = [&] {
+    std::ifstream in(p, std::ios::binary);   // the file itself, not the writer's queue
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  Files::setBackgroundWrites(true);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 40; ++i)
+      ASSERT_TRUE(Files::writeTextAtomic(p, "{\"total\":" + std::to_string(round * 100 + i) + "}"));
+    const std::string score = "{\"total\":" + std::to_string(round * 100 + 39) + "}";
+    Files::checkpoint();
+    Files::waitCheckpoint();
+    EXPECT_EQ(onDisk(), score);
+    Files::waitCheckpoint();   // nothing new to wait for: returns at once
+    EXPECT_FALSE(fs::exists(p + ".tmp"));
+  }
+  Files::syncSoon();
+  EXPECT_TRUE(Files::flushWrites());
+  Files::setBackgroundWrites(false);
+}
+
 TEST_F(EngineTest, ReadTextOfADirectoryOrMissingFileIsEmpty) {
   Engine& e = start();
   EXPECT_FALSE(Files::readText(e.files().documentsDir() + "/absent").has_value());

@@ -2,6 +2,8 @@
 // batching, letterbox bars, text and the placeholder for missing pictures.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -352,4 +354,75 @@ TEST_F(EngineTest, PicturesMeetingAtAFractionalSeamLeaveNoGap) {
     top->removeSelf();
     bottom->removeSelf();
   }
+}
+
+// A frame that would look the same as the last one drawn is recognised (the
+// window then skips its draw and present); any visible change is not, and
+// drawing what was prepared gives the same pixels as a plain draw.
+TEST_F(EngineTest, UnchangedFramesAreRecognisedAndEveryVisibleChangeIsNot) {
+  writePng(res("a.png"), 4, 4, {255, 0, 0, 255});
+  writePng(res("b.png"), 4, 4, {0, 0, 255, 255});
+  Engine& e = start();
+  Canvas cv(320, 480);
+  Renderer rd(cv.sdl);
+  Group& root = e.stage().root();
+  Image* img = root.make<Image>("a.png", 40, 40);
+  img->x = 100;
+  img->y = 100;
+  Image* other = root.make<Image>("b.png", 40, 40);   // the same place, another picture
+  other->x = 100;
+  other->y = 100;
+  other->isVisible = false;
+  Rect* box = root.make<Rect>(20, 20);
+  box->x = 200;
+  box->y = 200;
+  Text* label = root.make<Text>("hi", Text::systemFont(), 12, TextAlign::Left);
+  label->x = 50;
+  label->y = 300;
+  ContentArea area = e.content();
+  EXPECT_TRUE(rd.prepare(root, area)) << "nothing drawn yet";
+  rd.submit();
+  EXPECT_FALSE(rd.prepare(root, area));
+  EXPECT_FALSE(rd.prepare(root, area)) << "preparing does not count as drawing";
+  struct Case {
+    const char* what;
+    std::function<void()> change, undo;
+  };
+  const Case cases[] = {
+      {"moved", [&] { img->x += 1; }, [&] { img->x -= 1; }},
+      {"rotated", [&] { img->rotation = 10; }, [&] { img->rotation = 0; }},
+      {"tinted", [&] { box->tint = {0, 1, 0, 1}; }, [&] { box->tint = {1, 1, 1, 1}; }},
+      {"faded", [&] { box->alpha = 0.5; }, [&] { box->alpha = 1; }},
+      {"hidden", [&] { box->isVisible = false; }, [&] { box->isVisible = true; }},
+      {"another picture, the same quad",
+       [&] { img->isVisible = false, other->isVisible = true; },
+       [&] { img->isVisible = true, other->isVisible = false; }},
+      {"added blending", [&] { img->blendMode = BlendMode::Add; }, [&] { img->blendMode = BlendMode::Normal; }},
+      {"new text", [&] { label->setText("ho"); }, [&] { label->setText("hi"); }},
+      {"to the front", [&] { img->toFront(); }, [&] { box->toFront(), label->toFront(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_TRUE(rd.prepare(root, area));
+    rd.submit();
+    EXPECT_FALSE(rd.prepare(root, area));
+    c.undo();
+    EXPECT_TRUE(rd.prepare(root, area)) << "back as before is a change from what is on screen";
+    rd.submit();
+  }
+  area.offsetX += 5;   // the window was resized: the same tree lands elsewhere
+  EXPECT_TRUE(rd.prepare(root, area));
+
+  rd.submit();
+  SDL_RenderFlush(cv.sdl);
+  const SDL_Color viaHalves = cv.at(static_cast<int>(area.offsetX + 100 * area.scale),
+                                    static_cast<int>(area.offsetY + 100 * area.scale));
+  rd.draw(root, area);
+  SDL_RenderFlush(cv.sdl);
+  const SDL_Color plain = cv.at(static_cast<int>(area.offsetX + 100 * area.scale),
+                                static_cast<int>(area.offsetY + 100 * area.scale));
+  EXPECT_EQ(viaHalves.r, plain.r);
+  EXPECT_EQ(viaHalves.b, plain.b);
+  expectColor(plain, 255, 0, 0, 3);
 }

@@ -18,7 +18,7 @@ from build_sheets import write_if_changed  # noqa: E402
 
 def text_width(text, size):
     """Width in pixels of `text` in the decorative font at `size`."""
-    font = subprocess.run(["fc-match", "-f", "%{file}", pictures.FONT], check=True,
+    font = subprocess.run(["fc-match", "-f", "%{file}", pictures.FONT + ":bold"], check=True,
                           capture_output=True, text=True).stdout
     out = subprocess.run(["convert", "-font", font, "-pointsize", str(size), "label:" + text,
                           "-format", "%w", "info:"], check=True, capture_output=True, text=True).stdout

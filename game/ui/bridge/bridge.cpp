@@ -16,7 +16,7 @@
 #include "game/util/level_mapper.h"
 #include "game/util/progress.h"
 #include "game/util/services.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 #include "game/util/sfx_mgr.h"
 
 namespace bridge {
@@ -206,7 +206,7 @@ void BridgeScene::showWill() {
   sfx::stop_bg_music();
 
   // 3. (read first: the objects depend on the world)
-  level = settings_mgr::getInt("on_deck", 1);
+  level = setting::on_deck();
   if (level < 1 || level > 35) level = level < 1 ? 1 : 35;   // a corrupt value plays a real level
   world = progress::world_of(level);
   stage = progress::stage_of(level);

@@ -6,7 +6,7 @@
 
 #include "game/ui/bridge/bridge.h"
 #include "game/ui/play/props.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 #include "game/util/sfx_mgr.h"
 
 namespace bridge {
@@ -150,7 +150,7 @@ void BridgeScene::doorReached() {
   stopEmitter();
   qm::engine().physics().pause();
   // 2.
-  settings_mgr::putSetting("die_cnt_on_this_screen", 0);
+  setting::set_die_cnt_on_this_screen(0);
   drag.release(hero.get());
   finished = true;
   cancelTrapAndSpikeTimers();

@@ -10,7 +10,7 @@
 #include "game/ui/play/bodies.h"
 #include "game/ui/play/props.h"
 #include "game/util/progress.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 #include "game/util/sfx_mgr.h"
 
 namespace bridge {
@@ -131,7 +131,7 @@ void BridgeScene::pickUp(qm::DisplayObject* item) {
   if (num_of_items_collected != num_of_items) {
     sfx_mgr::coin();
     counts_.coins = std::min(counts_.coins + 1, kMaxCount);
-    settings_mgr::putSetting("coins", counts_.coins);
+    setting::set_coins(counts_.coins);
   }
   // 3.
   qm::Ref<qm::DisplayObject> ref(item);
@@ -192,7 +192,7 @@ void BridgeScene::openExitDoor() {
   d->setFrame(2);
   sfx_mgr::gate();
   counts_.keys = std::min(counts_.keys + 1, kMaxCount);
-  settings_mgr::putSetting("keys", counts_.keys);
+  setting::set_keys(counts_.keys);
 }
 
 void BridgeScene::chestTaken() {

@@ -10,7 +10,7 @@
 #include "game/util/level_mapper.h"
 #include "game/util/progress.h"
 #include "game/util/services.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 #include "game/util/sfx_mgr.h"
 
 namespace cave {
@@ -95,7 +95,7 @@ void CaveScene::showWill() {
   drag_.drop();
 
   // 3. The level (read before building: the sheets of the creatures depend on it).
-  level_ = settings_mgr::getInt("on_deck", 1);
+  level_ = setting::on_deck();
   world_ = progress::world_of(level_);
   stage_ = progress::stage_of(level_);
   mirrored_ = level_ % 2 == 0;

@@ -3,30 +3,30 @@
 
 #include <algorithm>
 
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 
 namespace play {
 
 namespace {
-int read_count(const char* key) { return std::clamp(settings_mgr::getInt(key, 0), 0, 99); }
+int clamp_count(int n) { return std::clamp(n, 0, 99); }
 }  // namespace
 
 Counts Counts::load() {
   Counts c;
-  c.coins = read_count("coins");
-  c.cherries = read_count("cherries");
-  c.apples = read_count("apples");
-  c.gems = read_count("gems");
-  c.keys = read_count("keys");
+  c.coins = clamp_count(setting::coins());
+  c.cherries = clamp_count(setting::cherries());
+  c.apples = clamp_count(setting::apples());
+  c.gems = clamp_count(setting::gems());
+  c.keys = clamp_count(setting::keys());
   return c;
 }
 
 void Counts::store() const {
-  settings_mgr::putSetting("coins", coins);
-  settings_mgr::putSetting("cherries", cherries);
-  settings_mgr::putSetting("apples", apples);
-  settings_mgr::putSetting("gems", gems);
-  settings_mgr::putSetting("keys", keys);
+  setting::set_coins(coins);
+  setting::set_cherries(cherries);
+  setting::set_apples(apples);
+  setting::set_gems(gems);
+  setting::set_keys(keys);
 }
 
 nlohmann::json Counts::toJson() const {

@@ -95,6 +95,8 @@ void Hud::create() {
 
   auto* label = root.make<qm::EmbossedText>("1 : 1", kLabelFont, 12, qm::TextAlign::Center);
   label->name = "level_label";
+  label->outline = {0.12f, 0.07f, 0.03f, 0.9f};   // readable over sky and rock alike
+  label->outlineWidth = 1;
   label->x = 0.9 * W;
   label->y = 0.055 * H;
   label->alpha = 0;

@@ -5,7 +5,7 @@
 #include "game/ui/play/props.h"
 #include "game/util/fx.h"
 #include "game/util/services.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 
 namespace play {
 
@@ -26,12 +26,12 @@ void tip_over(qm::DisplayObject& hero, std::function<void()> faded) {
 }
 
 void count_death(const char* screen, int level) {
-  const int deaths = settings_mgr::getInt("deaths", 0) + 1;
-  const int onScreen = settings_mgr::getInt("die_cnt_on_this_screen", 0) + 1;
-  settings_mgr::putSetting("die_cnt_on_this_screen", onScreen);
+  const int deaths = setting::deaths() + 1;
+  const int onScreen = setting::die_cnt_on_this_screen() + 1;
+  setting::set_die_cnt_on_this_screen(onScreen);
   ANAL::log(screen, "death", std::to_string(onScreen) + "|" + std::to_string(level));
   if (onScreen >= 10) GN::unlock_badge("qlm003");
-  settings_mgr::putSetting("deaths", deaths > 100 ? 0 : deaths);
+  setting::set_deaths(deaths > 100 ? 0 : deaths);
 }
 
 void press_button(qm::DisplayObject* button, std::function<void()> then) {

@@ -8,12 +8,13 @@
 
 #include "engine/engine.h"
 #include "game/ui/play/props.h"
-#include "game/util/settings_mgr.h"
+#include "game/util/settings.h"
 
 namespace play {
 
 namespace {
 const char* const kFont = "inner-sanctum.regular.ttf";
+const qm::Color kRim{0.12f, 0.07f, 0.03f, 0.9f};
 }
 
 struct Tally::Objects {
@@ -46,6 +47,9 @@ void Tally::create() {
     t->y = 0.5 * H;
     t->alpha = 0;
     t->xScale = 0.5;
+    // White over the cave's and bridge's art: a dark rim keeps it readable.
+    t->outline = kRim;
+    t->outlineWidth = 1.2;
     return t;
   };
   o_->carrying = text("carrying_text", 20);
@@ -84,9 +88,10 @@ void Tally::run(const Counts& counts, int world, qm::DisplayObject* hero, double
   // The score first: nothing below may fail to store it.
   const int sum = counts.sum();
   const long long points = static_cast<long long>(sum) * world;
-  const long long newTotal = settings_mgr::getLong("total", 0) + points;
-  settings_mgr::putSetting("total", newTotal);
+  const long long newTotal = setting::total() + points;
+  setting::set_total(newTotal);
   counts.store();
+  qm::Files::checkpoint();   // on disk before the next screen starts
 
   if (!o_) {
     if (done) done();

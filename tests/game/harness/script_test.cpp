@@ -156,6 +156,8 @@ TEST(Options, CommandLines) {
       {{"--script=-"}, true, ""},
       {{"--size", "1080x2160", "--fullscreen"}, true, ""},
       {{"--help", "--bogus"}, false, "unknown option"},
+      {{"--version"}, true, ""},
+      {{"--version=2"}, false, "takes no value"},
       {{"--headless"}, false, "--script"},
       {{"--size"}, false, "needs a value"},
       {{"--size", "1080"}, false, "WxH"},
@@ -170,6 +172,14 @@ TEST(Options, CommandLines) {
       {{"--script", "-", "--fullscreen"}, false, "--fullscreen"},
       {{"--data-dir="}, false, "--data-dir"},
       {{"extra"}, false, "unknown option \"extra\""},
+      {{"--script", "s.qms", "--window", "--frame-stats", "f.tsv"}, true, ""},
+      {{"--frame-stats", "f.tsv"}, true, ""},
+      {{"--window"}, false, "--script FILE"},
+      {{"--window", "--script", "-"}, false, "--script FILE"},
+      {{"--window", "--headless", "--script", "s.qms"}, false, "--headless"},
+      {{"--window", "--script", "s.qms", "--record", "r.qms"}, false, "--record"},
+      {{"--script", "s.qms", "--frame-stats", "f.tsv"}, false, "headless"},
+      {{"--frame-stats="}, false, "--frame-stats"},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -202,10 +212,23 @@ TEST(Options, ValuesLandInRunOptions) {
   EXPECT_EQ(o.run.epoch, 42);
   EXPECT_EQ(o.run.seed, std::numeric_limits<std::uint64_t>::max());
 
+  ASSERT_TRUE(app::parseOptions({"--script", "s.qms", "--window", "--frame-stats", "f.tsv"}, o, err)) << err;
+  EXPECT_FALSE(o.headless) << "--window plays the script in a window";
+  EXPECT_EQ(o.frameStats, "f.tsv");
+
   const std::string help = app::usage();
   for (const char* opt : {"--headless", "--size", "--fullscreen", "--platform", "--data-dir",
-                          "--assets", "--epoch", "--seed", "--script", "--record", "--help"})
+                          "--assets", "--epoch", "--seed", "--script", "--record", "--window",
+                          "--frame-stats", "--help", "--version"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt << " missing from --help";
+  // One line, the program's name and its version, as the manual page's
+  // generator reads it.
+  ASSERT_TRUE(app::parseOptions({"--version"}, o, err)) << err;
+  EXPECT_TRUE(o.version);
+  const std::string v = app::versionText();
+  EXPECT_EQ(v.rfind("quillmarch ", 0), 0u) << v;
+  EXPECT_EQ(v.find('\n'), v.size() - 1) << v;
+  EXPECT_GT(v.size(), std::string("quillmarch \n").size()) << v;
 }
 
 TEST(Recorder, NumbersReadBackExactly) {

@@ -2,8 +2,11 @@
 // checked for all levels 1..35 and for numbers outside the game.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -93,8 +96,24 @@ std::map<int, json> parse_entries(const std::string& text) {
   return out;
 }
 
-TEST(LevelTable, HasAllFortySixParameters) {
-  EXPECT_EQ(std::size(kTable), 46u);
+// Every query the header declares has its row above, and every row names a
+// query of the header: a parameter added to the game without its levels
+// written down here fails.
+TEST(LevelTable, ListsEveryQueryOfTheHeader) {
+  const std::string path = std::string(QM_SOURCE_RES) + "/../game/util/level_mapper.h";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << "cannot read " << path;
+  std::set<std::string> declared;
+  const std::regex query(R"(^(int|bool|double|std::string) (\w+)\(int level\);)");
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, query)) declared.insert(m[2]);
+  }
+  std::set<std::string> listed;
+  for (const Row& r : kTable) EXPECT_TRUE(listed.insert(r.name).second) << r.name << " listed twice";
+  for (const std::string& n : declared) EXPECT_TRUE(listed.count(n)) << n << " has no row here";
+  for (const std::string& n : listed) EXPECT_TRUE(declared.count(n)) << n << " is not in the header";
+  EXPECT_EQ(declared.size(), 46u);
 }
 
 TEST(LevelTable, EveryLevelGetsItsEntryOrTheDefault) {

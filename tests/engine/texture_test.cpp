@@ -1,0 +1,187 @@
+// Pictures: sizes from PNG headers, decoding at first draw only, and the
+// cache that keeps decoded pictures across scene changes.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/texture.h"
+#include "tests/engine/core_fixture.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+void savePng(const std::string& path, int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
+  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& b) {
+  std::ofstream(path, std::ios::binary) << b;
+}
+
+TEST(PngSize, ComesFromTheHeaderAndRefusesWhatIsNotAPng) {
+  const fs::path dir = fs::temp_directory_path() / ("qm_png_size_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string good = (dir / "good.png").string();
+  savePng(good, 300, 7);
+  const std::string png = bytesOf(good);
+  struct Case {
+    const char* what;
+    std::string bytes;   // empty: the file is not there at all
+    bool ok;
+    int w, h;
+  };
+  std::string zeroWidth = png;
+  zeroWidth.replace(16, 4, std::string(4, '\0'));
+  std::string huge = png;
+  huge[16] = static_cast<char>(0x80);   // width 2^31 and more
+  std::string otherChunk = png;
+  otherChunk.replace(12, 4, "gAMA");
+  std::string badSignature = png;
+  badSignature[1] = 'Q';
+  const Case cases[] = {
+      {"a whole PNG", png, true, 300, 7},
+      {"only the signature and IHDR", png.substr(0, 24), true, 300, 7},
+      {"cut inside the IHDR", png.substr(0, 20), false, 0, 0},
+      {"empty file", std::string(), false, 0, 0},
+      {"zero width", zeroWidth, false, 0, 0},
+      {"width beyond 2^31 - 1", huge, false, 0, 0},
+      {"first chunk is not IHDR", otherChunk, false, 0, 0},
+      {"wrong signature", badSignature, false, 0, 0},
+      {"text", "not a picture at all, just words", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string p = (dir / "case.png").string();
+    writeBytes(p, c.bytes);
+    int w = -1, h = -1;
+    EXPECT_EQ(readPngSize(p, w, h), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(w, c.w);
+      EXPECT_EQ(h, c.h);
+    }
+  }
+  int w = 0, h = 0;
+  EXPECT_FALSE(readPngSize((dir / "absent.png").string(), w, h));
+  fs::remove_all(dir);
+}
+
+class TextureCacheTest : public qmtest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    fs::create_directories(res("gfx"));
+    savePng(res("gfx/sheet.png"), 64, 32);
+    savePng(res("gfx/other.png"), 16, 16);
+    savePng(res("gfx/third.png"), 8, 8);
+  }
+  // A scene that loads `pictures` as sheets when it is built.
+  void addScene(const std::string& name, std::vector<std::string> pictures) {
+    eng->scenes().registerScene(name, [pictures] {
+      struct S : Scene {
+        std::vector<std::string> pics;
+        std::vector<std::shared_ptr<ImageSheet>> sheets;
+        void create() override {
+          for (const auto& p : pics) {
+            SheetLayout l;
+            l.frameWidth = 16;
+            l.frameHeight = 16;
+            l.numFrames = 1;
+            sheets.push_back(ImageSheet::load(p, l));
+          }
+        }
+      };
+      auto s = std::make_unique<S>();
+      s->pics = pictures;
+      return s;
+    });
+  }
+  void go(const std::string& scene, bool removePrevious = true) {
+    const std::string prev = eng->scenes().currentName();
+    eng->scenes().gotoScene(scene, Effect::None, 0);
+    steps(1);
+    if (removePrevious && !prev.empty()) eng->scenes().removeScene(prev);
+  }
+};
+
+// A sheet's size check reads the header only: building a scene decodes
+// nothing, drawing decodes once, and "Texture Memory Used" follows what is
+// resident.
+TEST_F(TextureCacheTest, SizeChecksDecodeNothingAndDrawingDecodesOnce) {
+  start();
+  SheetLayout l;
+  l.frameWidth = 32;
+  l.frameHeight = 32;
+  l.numFrames = 2;
+  l.sheetContentWidth = 64;
+  l.sheetContentHeight = 32;
+  const std::size_t base = eng->textureBytes();   // what other tests left resident
+  takeEvents();
+  auto sheet = ImageSheet::load("gfx/sheet.png", l);
+  EXPECT_TRUE(takeEvents().console.empty());
+  EXPECT_FALSE(sheet->texture()->decoded());
+  EXPECT_EQ(eng->textureBytes(), base) << "nothing is resident before it is drawn";
+  l.sheetContentWidth = 70;
+  ImageSheet::load("gfx/sheet.png", l);
+  EXPECT_EQ(takeEvents().console.size(), 1u) << "a wrong size is still found from the header";
+  EXPECT_FALSE(sheet->texture()->decoded());
+
+  ASSERT_NE(sheet->texture()->surface(), nullptr);
+  EXPECT_TRUE(sheet->texture()->decoded());
+  EXPECT_EQ(eng->textureBytes(), base + 64u * 32 * 4);
+  EXPECT_EQ(loadTexture("gfx/sheet.png"), sheet->texture()) << "one picture per path";
+}
+
+// Pictures stay decoded while the scenes that use them come and go, up to
+// two scenes back; older ones nobody holds are let go, and the memory
+// figure drops with them.
+TEST_F(TextureCacheTest, DecodedPicturesOutliveTheirSceneForTwoSceneChanges) {
+  start();
+  const std::size_t base = eng->textureBytes();   // what other tests left resident
+  addScene("bridge", {"gfx/sheet.png"});
+  addScene("cave", {"gfx/other.png"});
+  addScene("menu", {"gfx/third.png"});
+  go("bridge");
+  Texture* bridgePic = loadTexture("gfx/sheet.png").get();
+  bridgePic->surface();   // drawn once
+  const std::size_t bridgeBytes = 64u * 32 * 4;
+  go("cave");
+  loadTexture("gfx/other.png")->surface();
+  go("bridge");   // back again: the same decoded picture, not a new decode
+  EXPECT_EQ(loadTexture("gfx/sheet.png").get(), bridgePic);
+  EXPECT_TRUE(bridgePic->decoded());
+  go("cave");
+  go("menu");
+  EXPECT_EQ(eng->textureBytes(), base + bridgeBytes + 16u * 16 * 4) << "bridge and cave pictures kept";
+  go("cave");
+  go("menu");   // the bridge was last used three scenes ago and nobody holds it
+  EXPECT_EQ(eng->textureBytes(), base + 16u * 16 * 4) << "only what cave and menu use stays";
+
+  // A picture something still holds is never dropped.
+  auto held = loadTexture("gfx/sheet.png");
+  held->surface();
+  go("cave");
+  go("menu");
+  go("cave");
+  EXPECT_EQ(loadTexture("gfx/sheet.png"), held);
+  EXPECT_TRUE(held->decoded());
+}
+
+}  // namespace
+}  // namespace qm
