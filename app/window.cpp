@@ -249,6 +249,16 @@ bool showFrame(WindowGame& g, bool force, Uint64& drawEnd) {
   return true;
 }
 
+// Every picture the game shows is decoded on a thread of its own while the
+// first screens play, so no later scene change waits for a decode.
+void prefetchPictures() {
+  qm::keepPixelsAfterUpload(false);   // the renderer's copy is the one drawn from
+  std::vector<std::string> pictures;
+  for (const std::string& a : essentialAssets())
+    if (a.size() > 4 && a.compare(a.size() - 4, 4, ".png") == 0) pictures.push_back(a);
+  qm::prefetchTextures(pictures);
+}
+
 void openStats(const AppOptions& o, FrameStats& stats) {
   if (!o.frameStats.empty() && !stats.open(o.frameStats))
     std::fprintf(stderr, "quillmarch: cannot write the frame stats %s (the game runs without them)\n",
@@ -318,6 +328,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
       // the flush to disk; everything queued is written before we exit.
       qm::Files::setBackgroundWrites(true);
       game::start();
+      prefetchPictures();
       if (g.recorder.isOpen() && g.engine->hooks().settings)
         g.recorder.settings(g.engine->hooks().settings());   // the replay starts from these
       g.engine->dispatchSystem("applicationStart");
@@ -410,6 +421,7 @@ int runScriptWindow(const AppOptions& o, const char* argv0, const std::vector<st
       run.pixelH = dh;
       Harness h(run);
       h.engine().attachRenderer(g.renderer);
+      prefetchPictures();
       FrameStats stats;
       openStats(o, stats);
       // Each step is shown as the window's loop would show it, then the

@@ -6,8 +6,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 #include <set>
+#include <vector>
 
 #include "engine/asset_probe.h"
 #include "engine/log.h"
@@ -16,6 +23,7 @@ namespace qm {
 
 namespace {
 std::string g_root;
+int g_density = 1;
 std::set<Texture*>& liveTextures() {
   static std::set<Texture*> s;
   return s;
@@ -23,6 +31,7 @@ std::set<Texture*>& liveTextures() {
 struct CacheEntry {
   std::shared_ptr<Texture> tex;
   std::uint64_t scene = 0;   // the scene generation that last asked for it
+  bool pinned = false;       // decoded ahead for the whole run (prefetchTextures)
 };
 std::map<std::string, CacheEntry>& cache() {
   liveTextures();   // made first so it is destroyed last: cached textures leave it at exit
@@ -31,7 +40,81 @@ std::map<std::string, CacheEntry>& cache() {
 }
 std::uint64_t g_sceneGen = 0;
 std::set<SDL_Renderer*> g_nearest;   // renderers that sample pictures without filtering
+bool g_keepPixels = true;            // keep a picture's pixels once it is uploaded
 std::uint64_t g_serial = 0;
+
+#ifndef __EMSCRIPTEN__
+// Decoding ahead of first use on a thread of its own (the windowed game, so
+// that a scene change never waits for a decode). Only the file's pixels are
+// made there; everything else about a texture stays on the caller's thread.
+struct Prefetcher {
+  std::mutex m;
+  std::condition_variable wake, done;
+  std::deque<std::shared_ptr<Texture>> queue;
+  std::map<const Texture*, SDL_Surface*> ready;   // decoded, not yet taken (null: failed)
+  const Texture* busy = nullptr;
+  bool quit = false;
+  std::thread thread;
+
+  void run() {
+    std::unique_lock<std::mutex> lk(m);
+    for (;;) {
+      wake.wait(lk, [&] { return quit || !queue.empty(); });
+      if (quit) break;
+      std::shared_ptr<Texture> t = std::move(queue.front());
+      queue.pop_front();
+      busy = t.get();
+      const std::string file = t->file();
+      lk.unlock();
+      SDL_Surface* s = IMG_Load(file.c_str());
+      if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        s = c;
+      }
+      lk.lock();
+      ready[busy] = s;
+      busy = nullptr;
+      done.notify_all();
+    }
+  }
+  // The surface decoded for `t`, waiting if it is being decoded; false when
+  // it was never queued (or is still queued: then it is taken off the queue
+  // and the caller decodes it itself, sooner than waiting its turn).
+  bool take(const Texture* t, SDL_Surface*& out) {
+    std::unique_lock<std::mutex> lk(m);
+    for (auto it = queue.begin(); it != queue.end(); ++it)
+      if (it->get() == t) {
+        queue.erase(it);
+        return false;
+      }
+    done.wait(lk, [&] { return busy != t; });
+    auto it = ready.find(t);
+    if (it == ready.end()) return false;
+    out = it->second;
+    ready.erase(it);
+    return true;
+  }
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lk(m);
+      quit = true;
+      queue.clear();
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+    for (auto& [t, s] : ready)
+      if (s) SDL_FreeSurface(s);
+    ready.clear();
+    quit = false;
+  }
+  ~Prefetcher() { stop(); }
+};
+Prefetcher& prefetcher() {
+  static Prefetcher p;
+  return p;
+}
+#endif
 
 SDL_Surface* makePlaceholder() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
@@ -52,7 +135,8 @@ SDL_Surface* toRGBA(SDL_Surface* s) {
 }
 }  // namespace
 
-Texture::Texture(std::string file) : file_(std::move(file)), serial_(++g_serial) {
+Texture::Texture(std::string file, int density)
+    : file_(std::move(file)), serial_(++g_serial), fromFile_(true), density_(std::max(1, density)) {
   liveTextures().insert(this);
 }
 
@@ -78,8 +162,8 @@ void Texture::readSize() {
   if (w_ >= 0) return;
   int w = 0, h = 0;
   if (readPngSize(file_, w, h)) {
-    w_ = w;
-    h_ = h;
+    w_ = w / density_;
+    h_ = h / density_;
     return;
   }
   load();   // not a PNG we can read the header of: the decode says what it is
@@ -88,6 +172,9 @@ void Texture::readSize() {
 void Texture::load() {
   if (loaded_) return;
   loaded_ = true;
+#ifndef __EMSCRIPTEN__
+  if (!prefetcher().take(this, surface_))
+#endif
   {
     CaughtStderr quiet("texture");   // libpng prints its own line on a damaged file
     surface_ = toRGBA(IMG_Load(file_.c_str()));
@@ -106,11 +193,12 @@ void Texture::load() {
       log("texture", f ? "cannot read picture " + file_ + ": " + IMG_GetError()
                        : "missing picture " + file_);
     missing_ = true;
+    density_ = 1;
     surface_ = makePlaceholder();
   }
   if (w_ < 0 || missing_) {
-    w_ = surface_ ? surface_->w : 0;
-    h_ = surface_ ? surface_->h : 0;
+    w_ = surface_ ? surface_->w / density_ : 0;
+    h_ = surface_ ? surface_->h / density_ : 0;
   }
 }
 
@@ -147,11 +235,20 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
   // third of the frame).
   SDL_SetTextureScaleMode(t, g_nearest.count(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   gpu_.emplace_back(r, t);
+  if (!g_keepPixels && fromFile_ && !missing_) {
+    // The renderer has its own copy: ours would only double the memory. A
+    // later need (another renderer, a screenshot) decodes the file again.
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    loaded_ = false;
+  }
   return t;
 }
 
 std::size_t Texture::bytes() const {
-  return surface_ ? static_cast<std::size_t>(surface_->pitch) * surface_->h : 0;
+  std::size_t n = surface_ ? static_cast<std::size_t>(surface_->pitch) * surface_->h : 0;
+  if (w_ > 0 && h_ > 0) n += gpu_.size() * static_cast<std::size_t>(w_) * h_ * 4;   // each upload's copy
+  return n;
 }
 
 void Texture::dropRenderer(SDL_Renderer* r) {
@@ -193,10 +290,23 @@ bool readPngSize(const std::string& file, int& width, int& height) {
   return true;
 }
 
+int artDensityFor(double pixelsPerUnit) { return pixelsPerUnit > 3 ? 3 : pixelsPerUnit > 2 ? 2 : 1; }
+void setArtDensity(int k) { g_density = std::clamp(k, 1, 3); }
+int artDensity() { return g_density; }
+
 std::shared_ptr<Texture> loadTexture(const std::string& path) {
-  const std::string file = assetPath(path);
+  std::string file = assetPath(path);
+  int density = 1;
+  if (g_density > 1 && !path.empty() && path.front() != '/' && !g_root.empty()) {
+    const std::string variant = assetPath(std::to_string(g_density) + "x/" + path);
+    if (std::FILE* f = std::fopen(variant.c_str(), "rb")) {   // a picture without variants stays 1x
+      std::fclose(f);
+      file = variant;
+      density = g_density;
+    }
+  }
   CacheEntry& e = cache()[file];
-  if (!e.tex) e.tex = std::make_shared<Texture>(file);
+  if (!e.tex) e.tex = std::make_shared<Texture>(file, density);
   e.scene = g_sceneGen;
   return e.tex;
 }
@@ -206,13 +316,35 @@ void textureCacheNextScene() {
   for (auto it = c.begin(); it != c.end();) {
     // Kept: asked for by the scene being left or the one before it (a level
     // goes back and forth between two scenes), or still held by someone.
-    if (it->second.scene + 1 >= g_sceneGen || it->second.tex.use_count() > 1) ++it;
+    if (it->second.pinned || it->second.scene + 1 >= g_sceneGen || it->second.tex.use_count() > 1) ++it;
     else it = c.erase(it);
   }
   ++g_sceneGen;
 }
 
+void prefetchTextures(const std::vector<std::string>& paths) {
+#ifndef __EMSCRIPTEN__
+  Prefetcher& p = prefetcher();
+  std::vector<std::shared_ptr<Texture>> todo;
+  for (const std::string& path : paths) {
+    CacheEntry& e = cache()[assetPath(path)];
+    if (!e.tex) e.tex = std::make_shared<Texture>(assetPath(path));
+    e.pinned = true;
+    if (!e.tex->decoded()) todo.push_back(e.tex);
+  }
+  std::lock_guard<std::mutex> lk(p.m);
+  for (auto& t : todo) p.queue.push_back(std::move(t));
+  if (!p.thread.joinable()) p.thread = std::thread([&p] { p.run(); });
+  p.wake.notify_one();
+#else
+  (void)paths;   // no threads: each picture is decoded at its first draw
+#endif
+}
+
 void clearTextureCache() {
+#ifndef __EMSCRIPTEN__
+  prefetcher().stop();
+#endif
   auto& c = cache();
   for (auto it = c.begin(); it != c.end();) {
     if (it->second.tex.use_count() > 1) ++it;
@@ -222,11 +354,22 @@ void clearTextureCache() {
 
 std::size_t textureCacheSize() { return cache().size(); }
 
+std::vector<std::string> loadedTextureFiles() {
+  std::vector<std::string> v;
+  for (Texture* t : liveTextures())
+    if (t->bytes() > 0 && !t->file().empty() && t->file() != "text") v.push_back(t->file());
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+
 std::size_t textureMemoryBytes() {
   std::size_t n = 0;
   for (Texture* t : liveTextures()) n += t->bytes();
   return n;
 }
+
+void keepPixelsAfterUpload(bool keep) { g_keepPixels = keep; }
 
 void setFilteredSampling(SDL_Renderer* r, bool filtered) {
   if (filtered) g_nearest.erase(r);

@@ -185,3 +185,41 @@ TEST_F(TextureCacheTest, DecodedPicturesOutliveTheirSceneForTwoSceneChanges) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// Pictures decoded ahead on their own thread are the same pictures a draw
+// would decode (a draw that comes first simply decodes it itself), they
+// stay through any number of scene changes, and a missing one is still
+// reported once, at its first use, and drawn as the placeholder.
+TEST_F(TextureCacheTest, PicturesDecodedAheadAreTheOnesDrawnAndStayForTheRun) {
+  start();
+  addScene("a", {});
+  addScene("b", {});
+  takeEvents();
+  prefetchTextures({"gfx/sheet.png", "gfx/other.png", "gfx/absent.png"});
+  auto sheet = loadTexture("gfx/sheet.png");
+  SDL_Surface* s = sheet->surface();   // whether the thread got there first or not
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 64);
+  EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_RGBA32);
+  EXPECT_FALSE(sheet->missing());
+  for (int i = 0; i < 3; ++i) {
+    go("a");
+    go("b");
+  }
+  EXPECT_EQ(loadTexture("gfx/sheet.png"), sheet) << "kept for the run";
+  EXPECT_EQ(loadTexture("gfx/other.png")->width(), 16);
+  EXPECT_TRUE(loadTexture("gfx/other.png")->surface());
+  EXPECT_TRUE(takeEvents().console.empty());
+  auto absent = loadTexture("gfx/absent.png");
+  EXPECT_TRUE(absent->missing());
+  EXPECT_EQ(absent->width(), 16) << "the placeholder";
+  const auto lines = takeEvents().console;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("gfx/absent.png"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace qm
