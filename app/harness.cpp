@@ -82,6 +82,7 @@ Harness::Harness(const RunOptions& o) {
   cfg.epoch = o.epoch;
   cfg.seed = o.seed;
   cfg.silentAudio = true;
+  cfg.artDensity = o.artDensity;
 
   // A previous run in this process may have left game-wide state behind.
   qm::takeEvents();

@@ -24,6 +24,7 @@ struct RunOptions {
   std::uint64_t seed = 1;             // --seed: the run's random generator
   bool startGame = true;              // run game::start() and send applicationStart
   bool checkAssets = true;            // refuse to start when an essential asset is unreadable
+  int artDensity = 0;                 // 1, 2, 3: force the art variant; 0: by the output
 };
 
 class Harness {

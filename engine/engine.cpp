@@ -58,6 +58,7 @@ Engine::Engine(const EngineConfig& cfgIn)
   g_engine = this;
   realEpoch_ = static_cast<std::int64_t>(std::time(nullptr));
   setAssetRoot(cfg_.resourceDir);
+  setArtDensity(cfg_.artDensity > 0 ? cfg_.artDensity : artDensityFor(content_.scale));
   setRemovalHook(&Engine::onObjectRemoved);
   audio_ = cfg_.silentAudio ? makeSilentAudio(cfg_.resourceDir) : makeMixerAudio(cfg_.resourceDir);
   scenes_ = std::make_unique<SceneManager>(stage_);

@@ -64,6 +64,9 @@ struct EngineConfig {
   bool keepEvents = false;
   std::uint64_t seed = 1;
   bool silentAudio = true;            // recording back end
+  // Art density of the pictures and sheets (1, 2, 3); 0: chosen from the
+  // output pixels per content unit at start-up.
+  int artDensity = 0;
 };
 
 // Hooks the game gives the automation harness.

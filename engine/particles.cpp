@@ -228,22 +228,28 @@ void Emitter::advance(double ms) {
 // ---- Particles --------------------------------------------------------------
 
 Emitter* Particles::newEmitter(Group* parent, const EmitterSettings& s) {
+  // Numbered across every Particles of the run, so a handle kept from an
+  // earlier engine never finds an emitter of a later one.
+  static std::uint64_t lastId = 0;
   emitters_.push_back(std::make_unique<Emitter>(parent, s));
+  emitters_.back()->id_ = EmitterId{++lastId};
   return emitters_.back().get();
 }
 
-void Particles::destroy(Emitter* e) {
-  if (!e) return;
+Emitter* Particles::get(EmitterId h) const {
+  if (!h) return nullptr;
+  for (const auto& p : emitters_)
+    if (p->id_ == h) return p.get();
+  return nullptr;
+}
+
+void Particles::destroy(EmitterId h) {
+  if (!h) return;
   auto it = std::find_if(emitters_.begin(), emitters_.end(),
-                         [&](const std::unique_ptr<Emitter>& p) { return p.get() == e; });
+                         [&](const std::unique_ptr<Emitter>& p) { return p->id_ == h; });
   if (it == emitters_.end()) return;
   (*it)->stop();
   emitters_.erase(it);   // the destructor cleans and removes its group
-}
-
-bool Particles::alive(const Emitter* e) const {
-  return e && std::any_of(emitters_.begin(), emitters_.end(),
-                          [&](const std::unique_ptr<Emitter>& p) { return p.get() == e; });
 }
 
 void Particles::advance(double ms) {

@@ -6,6 +6,7 @@
 // multiplies a particle's scale every step. Directions in degrees, 0 = right,
 // 90 = down (clockwise on screen).
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,16 @@ void registerPreset(const std::string& name, const EmitterSettings& s);
 // The emitter makes its own group at the front of `parent`; particles are
 // plain Images in it. Random draws come from the engine's Random when an
 // engine exists (deterministic runs), else from the emitter's own.
+// A checked handle to an emitter, like the display handles: once the
+// emitter is destroyed the handle reads as gone (Particles::get gives
+// nullptr), and no later emitter, of this Particles or another, takes its
+// number.
+struct EmitterId {
+  std::uint64_t id = 0;   // 0 = none
+  explicit operator bool() const { return id != 0; }
+  bool operator==(const EmitterId&) const = default;
+};
+
 class Emitter {
  public:
   Emitter(Group* parent, EmitterSettings s);
@@ -70,6 +81,7 @@ class Emitter {
   void advance(double ms);          // frame loop: bursts, motion, fades
   Group* group() const;             // where the particles live (null if the parent is gone)
   void burst();                     // release one burst now
+  EmitterId id() const { return id_; }
 
  private:
   struct Particle {
@@ -78,7 +90,9 @@ class Emitter {
     double age = 0;          // ms
     double scale = 1;
   };
+  friend class Particles;
   Random& rng();
+  EmitterId id_;
   void spawn();
   Ref<Group> group_;
   bool running_ = false;
@@ -95,9 +109,12 @@ class Emitter {
 // cleans and disposes.
 class Particles {
  public:
+  // A new idle emitter in `parent`; keep its id() to find it again later.
   Emitter* newEmitter(Group* parent, const EmitterSettings& s);
-  void destroy(Emitter* e);         // safe for nullptr and destroyed emitters
-  bool alive(const Emitter* e) const;
+  // The emitter of `h`; nullptr for none and for a destroyed one.
+  Emitter* get(EmitterId h) const;
+  bool alive(EmitterId h) const { return get(h) != nullptr; }
+  void destroy(EmitterId h);        // safe for none and destroyed emitters
   void advance(double ms);
   std::size_t liveParticles() const;
   void destroyAll();

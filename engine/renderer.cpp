@@ -236,8 +236,10 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, double parentA
       Vec2 p[4];
       rectCorners(t, f.offX * kx, f.offY * ky, (f.offX + f.w) * kx, (f.offY + f.h) * ky, p);
       // Half a texel in from the frame's edges, so linear filtering never
-      // picks up the neighbouring frame of the sheet.
-      const double ix = f.uw > 1 ? 0.5 : 0, iy = f.vh > 1 ? 0.5 : 0;
+      // picks up the neighbouring frame of the sheet (frames are given in 1x
+      // texels; a 2x or 3x sheet's texel is a half or a third of one).
+      const double half = 0.5 / texObj.density();
+      const double ix = f.uw > 1 ? half : 0, iy = f.vh > 1 ? half : 0;
       const float u1 = static_cast<float>((f.u + ix) / tw), v1 = static_cast<float>((f.v + iy) / th);
       const float u2 = static_cast<float>((f.u + f.uw - ix) / tw);
       const float v2 = static_cast<float>((f.v + f.vh - iy) / th);

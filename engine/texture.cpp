@@ -22,6 +22,7 @@ namespace qm {
 
 namespace {
 std::string g_root;
+int g_density = 1;
 std::set<Texture*>& liveTextures() {
   static std::set<Texture*> s;
   return s;
@@ -133,7 +134,8 @@ SDL_Surface* toRGBA(SDL_Surface* s) {
 }
 }  // namespace
 
-Texture::Texture(std::string file) : file_(std::move(file)), serial_(++g_serial), fromFile_(true) {
+Texture::Texture(std::string file, int density)
+    : file_(std::move(file)), serial_(++g_serial), fromFile_(true), density_(std::max(1, density)) {
   liveTextures().insert(this);
 }
 
@@ -159,8 +161,8 @@ void Texture::readSize() {
   if (w_ >= 0) return;
   int w = 0, h = 0;
   if (readPngSize(file_, w, h)) {
-    w_ = w;
-    h_ = h;
+    w_ = w / density_;
+    h_ = h / density_;
     return;
   }
   load();   // not a PNG we can read the header of: the decode says what it is
@@ -181,11 +183,12 @@ void Texture::load() {
       log("texture", f ? "cannot read picture " + file_ + ": " + IMG_GetError()
                        : "missing picture " + file_);
     missing_ = true;
+    density_ = 1;
     surface_ = makePlaceholder();
   }
   if (w_ < 0 || missing_) {
-    w_ = surface_ ? surface_->w : 0;
-    h_ = surface_ ? surface_->h : 0;
+    w_ = surface_ ? surface_->w / density_ : 0;
+    h_ = surface_ ? surface_->h / density_ : 0;
   }
 }
 
@@ -277,10 +280,23 @@ bool readPngSize(const std::string& file, int& width, int& height) {
   return true;
 }
 
+int artDensityFor(double pixelsPerUnit) { return pixelsPerUnit > 3 ? 3 : pixelsPerUnit > 2 ? 2 : 1; }
+void setArtDensity(int k) { g_density = std::clamp(k, 1, 3); }
+int artDensity() { return g_density; }
+
 std::shared_ptr<Texture> loadTexture(const std::string& path) {
-  const std::string file = assetPath(path);
+  std::string file = assetPath(path);
+  int density = 1;
+  if (g_density > 1 && !path.empty() && path.front() != '/' && !g_root.empty()) {
+    const std::string variant = assetPath(std::to_string(g_density) + "x/" + path);
+    if (std::FILE* f = std::fopen(variant.c_str(), "rb")) {   // a picture without variants stays 1x
+      std::fclose(f);
+      file = variant;
+      density = g_density;
+    }
+  }
   CacheEntry& e = cache()[file];
-  if (!e.tex) e.tex = std::make_shared<Texture>(file);
+  if (!e.tex) e.tex = std::make_shared<Texture>(file, density);
   e.scene = g_sceneGen;
   return e.tex;
 }
@@ -334,6 +350,15 @@ std::vector<std::string> residentPictureFiles() {
 }
 
 std::size_t textureCacheSize() { return cache().size(); }
+
+std::vector<std::string> loadedTextureFiles() {
+  std::vector<std::string> v;
+  for (Texture* t : liveTextures())
+    if (t->bytes() > 0 && !t->file().empty() && t->file() != "text") v.push_back(t->file());
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
 
 std::size_t textureMemoryBytes() {
   std::size_t n = 0;

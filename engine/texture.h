@@ -6,6 +6,12 @@
 // placeholder, so a missing asset is visible and never a crash. GPU textures
 // are made per SDL renderer on first use and dropped with the renderer.
 //
+// Pictures and sheets also exist at 2 and 3 times their pixel size, under
+// res/2x/ and res/3x/ with the same relative path. The art density chosen
+// at start-up picks the variant loadTexture reads; a texture's width() and
+// height() are always the 1x pixel size (what sizes and sheet layouts are
+// given in), its GPU texture has density() times as many pixels each way.
+//
 // The cache keeps a decoded picture across scenes: what the scene being built,
 // the current one and the one before it use stays resident (decoded once, at
 // first use; a level goes back and forth between two scenes), and a picture
@@ -27,7 +33,7 @@ namespace qm {
 class Texture {
  public:
   // `file`: a path on disk (already resolved against the resource directory).
-  explicit Texture(std::string file);
+  explicit Texture(std::string file, int density = 1);
   // Takes ownership of `surface` (any format; converted to RGBA32).
   Texture(std::string label, SDL_Surface* surface);
   ~Texture();
@@ -35,8 +41,9 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   const std::string& file() const { return file_; }
-  int width();    // pixels
+  int width();    // pixels at 1x
   int height();
+  int density() const { return density_; }   // file pixels per 1x pixel
   bool missing();                          // the file could not be loaded (decodes it)
   // Known to be unusable so far, without decoding: the header could not be
   // read (which decodes to find out) or a decode already failed.
@@ -56,6 +63,7 @@ class Texture {
   std::uint64_t serial_;
   bool fromFile_ = false;   // its pixels can be decoded again from file_
   int w_ = -1, h_ = -1;
+  int density_ = 1;
   bool loaded_ = false, missing_ = false;
   SDL_Surface* surface_ = nullptr;
   std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> gpu_;
@@ -66,8 +74,16 @@ void setAssetRoot(const std::string& dir);
 const std::string& assetRoot();
 std::string assetPath(const std::string& relative);
 
-// Shared texture for a resource-relative path (absolute paths are used as is).
+// Shared texture for a resource-relative path (absolute paths are used as is),
+// from the variant of the art density when there is one.
 std::shared_ptr<Texture> loadTexture(const std::string& path);
+// The art density (1, 2 or 3) for an output of `pixelsPerUnit` output
+// pixels per content unit: 1 up to 2, 2 up to 3, else 3.
+int artDensityFor(double pixelsPerUnit);
+void setArtDensity(int k);   // textures loaded from now on
+int artDensity();
+// Files of the live textures whose pixels have been read.
+std::vector<std::string> loadedTextureFiles();
 // Bytes of pixel memory held by every live texture (the cache's included).
 std::size_t textureMemoryBytes();
 // A scene is about to be built: pictures that neither of the last two

@@ -81,8 +81,8 @@ void start() {
 
   // 4. Display globals from the content area and the screen origin.
   const qm::ContentArea& c = eng.content();
-  _W = c.W;
-  _H = c.H;
+  contentW = c.W;
+  contentH = c.H;
   xMin = c.xMin;
   yMin = c.yMin;
   xMax = c.xMax;

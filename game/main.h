@@ -11,7 +11,7 @@ struct KeyEvent;
 namespace game {
 
 // Display globals, set once by start() and read-only afterwards.
-inline double _W = 320, _H = 480;
+inline double contentW = 320, contentH = 480;
 inline double xMin = 0, yMin = 0, xMax = 320, yMax = 480;
 inline std::string URL;
 inline const std::string VERSION = "2.0";

@@ -21,7 +21,7 @@ class Hooray : public qm::Scene {
  public:
   void create() override {
     auto& v = view();
-    const double W = _W, H = _H;
+    const double W = contentW, H = contentH;
     menu_kit::background(v);
     auto* card = menu_kit::picture(v, "gfx/congrats.png", 0.5 * W, 0.45 * H, 0.85 * W, "congrats");
     backer_ = menu_kit::picture(v, "gfx/button_backer.png", 0.5 * W, 0.84 * H, 0.55 * W / 0.6,

@@ -66,7 +66,7 @@ class Menu : public qm::Scene {
 
  private:
   void build_panel(qm::Group& p) {
-    const double W = _W, H = _H;
+    const double W = contentW, H = contentH;
     menu_kit::stretched(p, "gfx/menu_bg.png", 0.5 * W, 0.5 * H, 0.75 * W, H, "panel_backdrop");
     menu_kit::heading(p, "gfx/ye_ole_menu_top.png", "gfx/ye_ole_menu_bottom.png", 0.5 * W,
                       0.12 * H, 0.58 * W, "menu_heading_top", "menu_heading_bottom");
@@ -142,7 +142,7 @@ class Menu : public qm::Scene {
     }
     if (first) {
       panel_->x = 0;
-      panel_->y = _H;   // rises from below
+      panel_->y = contentH;   // rises from below
     }
     sm.loadScene("bridge");
 
@@ -183,7 +183,7 @@ class Menu : public qm::Scene {
 
     // Back to the resting place: from below (first show), from above (after
     // the picker) or from the left (after the info screen, `from_share`).
-    if (progress::from_share()) panel_->x = -_W;
+    if (progress::from_share()) panel_->x = -contentW;
     qm::TweenProps rest;
     rest.x = 0;
     rest.y = 0;
@@ -232,7 +232,7 @@ class Menu : public qm::Scene {
     menu_kit::press(play_.obj, 0.55, 0.45, 0.6, 0.5, 75, 80, [this] {
       qm::engine().scenes().loadScene("picker");
       qm::TweenProps up;
-      up.y = -_H;
+      up.y = -contentH;
       qm::tweenTo(panel_, up, kPanelOutMs, 0, Easing::OutQuad);
       qm::after(kPanelOutMs, [] { qm::engine().scenes().gotoScene("picker", qm::Effect::None); },
                 &view());
@@ -260,7 +260,7 @@ class Menu : public qm::Scene {
     if (accept(info_, "info")) return true;
     menu_kit::press(info_.obj, 0.4, 0.4, 0.5, 0.5, 75, 80, [this] {
       qm::TweenProps left;
-      left.x = -_W;
+      left.x = -contentW;
       qm::tweenTo(panel_, left, kPanelOutMs, 0, Easing::OutQuad);
       qm::after(kPanelOutMs, [] { qm::engine().scenes().gotoScene("share", qm::Effect::None); },
                 &view());

@@ -50,26 +50,26 @@ Heading heading(qm::Group& g, const std::string& topPath, const std::string& bot
 }
 
 TitleArt title_art(qm::Group& g) {
-  using game::_W;
-  using game::_H;
+  using game::contentW;
+  using game::contentH;
   TitleArt t;
-  t.archer = picture(g, "gfx/archer_for_splash.png", 0.3 * _W, 0.97 * _H, 0.42 * _W, "archer");
+  t.archer = picture(g, "gfx/archer_for_splash.png", 0.3 * contentW, 0.97 * contentH, 0.42 * contentW, "archer");
   t.archer->anchorY = 1;
-  t.skeleton = picture(g, "gfx/skeleton_for_splash.png", 0.72 * _W, 0.97 * _H, 0.4 * _W, "skeleton");
+  t.skeleton = picture(g, "gfx/skeleton_for_splash.png", 0.72 * contentW, 0.97 * contentH, 0.4 * contentW, "skeleton");
   t.skeleton->anchorY = 1;
-  t.fireball = picture(g, "gfx/fb_for_splash.png", 0.8 * _W, 0.36 * _H, 0.3 * _W, "fireball");
+  t.fireball = picture(g, "gfx/fb_for_splash.png", 0.8 * contentW, 0.36 * contentH, 0.3 * contentW, "fireball");
   t.fireball->rotation = -35;
   // The title art meets at one seam near the top: upper piece red, lower darker.
-  double seam = 0.2 * _H;
-  t.top = picture(g, "gfx/quillmarch_text_top.png", 0.5 * _W, seam, 0.9 * _W, "title_art_top");
+  double seam = 0.2 * contentH;
+  t.top = picture(g, "gfx/quillmarch_text_top.png", 0.5 * contentW, seam, 0.9 * contentW, "title_art_top");
   t.top->anchorY = 1;
   t.top->tint = qm::Color::rgb255(230, 30, 30);
-  t.bottom = picture(g, "gfx/quillmarch_text_bottom.png", 0.5 * _W, seam, 0.9 * _W, "title_art_bottom");
+  t.bottom = picture(g, "gfx/quillmarch_text_bottom.png", 0.5 * contentW, seam, 0.9 * contentW, "title_art_bottom");
   t.bottom->anchorY = 0;
   t.bottom->tint = qm::Color::rgb255(150, 10, 10);
   t.tagline = g.make<qm::EmbossedText>("A   T a l e   O f   B r e v e n h a l", kEmbossFont, 10);
-  t.tagline->x = 0.5 * _W;
-  t.tagline->y = game::yMin + 0.04 * _H;
+  t.tagline->x = 0.5 * contentW;
+  t.tagline->y = game::yMin + 0.04 * contentH;
   t.tagline->name = "tagline";
   return t;
 }
@@ -92,7 +92,7 @@ std::string menu_score_text(long long total) {
   return std::to_string(total);
 }
 
-double panel_clear_left() { return 0.125 * game::_W + 0.1 * 0.75 * game::_W; }
-double panel_clear_right() { return game::_W - panel_clear_left(); }
+double panel_clear_left() { return 0.125 * game::contentW + 0.1 * 0.75 * game::contentW; }
+double panel_clear_right() { return game::contentW - panel_clear_left(); }
 
 }  // namespace menu_kit

@@ -77,7 +77,7 @@ class Picker : public qm::Scene {
 
  private:
   void build(qm::Group& p) {
-    const double W = _W, H = _H;
+    const double W = contentW, H = contentH;
     menu_kit::stretched(p, "gfx/title_topper.png", 0.5 * W, yMin + 0.145 * H, 0.75 * W, 0.25 * H,
                         "title_frame");
     title_ = p.make<qm::Group>();
@@ -165,7 +165,7 @@ class Picker : public qm::Scene {
 
     put_back();
     panel_->x = 0;
-    panel_->y = _H;
+    panel_->y = contentH;
     panel_->xScale = panel_->yScale = 1;
     panel_->alpha = 1;
     ready_ = false;
@@ -207,7 +207,7 @@ class Picker : public qm::Scene {
   void dress() {
     title_->removeAll();
     const auto& art = kPageArt[page_ - 1];
-    menu_kit::heading(*title_, art.top, art.bottom, 0.5 * _W, yMin + 0.145 * _H, 0.52 * _W,
+    menu_kit::heading(*title_, art.top, art.bottom, 0.5 * contentW, yMin + 0.145 * contentH, 0.52 * contentW,
                       "page_title_top", "page_title_bottom");
     const qm::Color c = progress::world_colour(page_);
     flag_l_->tint = c;
@@ -256,11 +256,11 @@ class Picker : public qm::Scene {
     // Next: shrink into the centre, come back from large. Previous: the mirror.
     qm::TweenProps small, large, home;
     small.xScale = small.yScale = 0.01;
-    small.x = 0.5 * _W;
-    small.y = 0.5 * _H;
+    small.x = 0.5 * contentW;
+    small.y = 0.5 * contentH;
     large.xScale = large.yScale = 3;
-    large.x = -_W;
-    large.y = -_H;
+    large.x = -contentW;
+    large.y = -contentH;
     home.xScale = home.yScale = 1;
     home.x = home.y = 0;
     home.alpha = 1;
@@ -307,7 +307,7 @@ class Picker : public qm::Scene {
     put_back();
     menu_kit::press(close_, 0.9, 0.9, 1, 1, 100, 100);
     qm::TweenProps down;
-    down.y = _H;
+    down.y = contentH;
     qm::tweenTo(panel_, down, kMoveMs, 0, Easing::InQuad);
     qm::after(kMoveMs, [] { qm::engine().scenes().gotoScene("menu", qm::Effect::None); }, &view());
     return true;

@@ -51,7 +51,7 @@ class Info : public qm::Scene {
   void show(ScenePhase phase) override {
     if (phase == ScenePhase::Will) {
       ANAL::log("info", "scene", "show");
-      panel_->x = _W;
+      panel_->x = contentW;
       panel_->y = 0;
       return;
     }
@@ -73,7 +73,7 @@ class Info : public qm::Scene {
 
  private:
   void build(qm::Group& p) {
-    const double W = _W, H = _H;
+    const double W = contentW, H = contentH;
     menu_kit::stretched(p, "gfx/menu_bg.png", 0.5 * W, yMin + (yMax - yMin) / 2, 0.75 * W,
                         yMax - yMin, "panel_backing");
     const double seam = yMin + 0.11 * H;
@@ -152,7 +152,7 @@ class Info : public qm::Scene {
       sm.loadScene("menu");
       progress::set_from_share(true);
       qm::TweenProps out;
-      out.x = _W;
+      out.x = contentW;
       qm::tweenTo(panel_, out, kPanelOutMs, 0, Easing::OutQuad);
       qm::after(kPanelOutMs, [] { qm::engine().scenes().gotoScene("menu", qm::Effect::None); },
                 &view());

@@ -68,7 +68,7 @@ qm::EmitterSettings item_settings(const ItemSpec& s) {
 
 struct State {
   qm::Ref<qm::Group> group;
-  std::array<qm::Emitter*, kKinds> emitters{};
+  std::array<qm::EmitterId, kKinds> emitters{};
 };
 State& st() {
   static State s;
@@ -81,13 +81,13 @@ State& ready() {
   State& s = st();
   qm::Engine& eng = qm::engine();
   bool ok = static_cast<bool>(s.group);
-  for (qm::Emitter* e : s.emitters) ok = ok && eng.particles().alive(e);
+  for (qm::EmitterId e : s.emitters) ok = ok && eng.particles().alive(e);
   if (ok) return s;
   qm::Group* g = s.group.get();
   if (!g) {   // a new group: emitters left in a removed one are of no use
-    for (qm::Emitter*& e : s.emitters) {
+    for (qm::EmitterId& e : s.emitters) {
       eng.particles().destroy(e);
-      e = nullptr;
+      e = {};
     }
     g = eng.stage().root().make<qm::Group>();
     g->name = "fx_group";
@@ -95,7 +95,7 @@ State& ready() {
   }
   for (int i = 0; i < kKinds; ++i)
     if (!eng.particles().alive(s.emitters[i]))
-      s.emitters[i] = eng.particles().newEmitter(g, item_settings(kItems[i]));
+      s.emitters[i] = eng.particles().newEmitter(g, item_settings(kItems[i]))->id();
   return s;
 }
 
@@ -106,15 +106,16 @@ void flutter(Kind k, int n) {
   if (n <= 0) return;
   n = std::min(n, 99);
   State& s = ready();
-  qm::Emitter* e = s.emitters[k];
-  e->x = kItems[k].x * game::_W;
-  e->y = kItems[k].y * game::_H;
+  qm::Emitter* e = qm::engine().particles().get(s.emitters[k]);
+  e->x = kItems[k].x * game::contentW;
+  e->y = kItems[k].y * game::contentH;
   e->settings.particlesPerBurst = n;
   if (qm::Group* g = s.group.get()) g->toFront();
-  qm::after(kBurstDelayMs, [e, k, n] {
-    if (!qm::engine().particles().alive(e)) return;
-    e->x = kItems[k].x * game::_W;
-    e->y = kItems[k].y * game::_H;
+  qm::after(kBurstDelayMs, [id = e->id(), k, n] {
+    qm::Emitter* e = qm::engine().particles().get(id);
+    if (!e) return;
+    e->x = kItems[k].x * game::contentW;
+    e->y = kItems[k].y * game::contentH;
     e->settings.particlesPerBurst = n;
     e->burst();
   });
@@ -139,16 +140,17 @@ std::vector<qm::Color> ambient_colours(int world) {
   }
 }
 
-qm::Emitter* make_ambient(qm::Group* parent, int world) {
-  if (!parent) return nullptr;
+qm::EmitterId make_ambient(qm::Group* parent, int world) {
+  if (!parent) return {};
   qm::EmitterSettings s = qm::emitterPreset("evil");
   s.tints = ambient_colours(world);
   s.scale = 0.1;
-  return qm::engine().particles().newEmitter(parent, s);
+  return qm::engine().particles().newEmitter(parent, s)->id();
 }
 
-void place_ambient(qm::Emitter* e, bool mirrored, double W, double H) {
-  if (!e || !qm::engine().particles().alive(e)) return;
+void place_ambient(qm::EmitterId id, bool mirrored, double W, double H) {
+  qm::Emitter* e = qm::engine().particles().get(id);
+  if (!e) return;
   const double r = qm::engine().random().uniform();
   e->x = (mirrored ? 0.15 : 0.2) * W + r * 0.65 * W;
   e->y = 0.9 * H;
@@ -159,7 +161,7 @@ qm::Group* group() { return ready().group.get(); }
 qm::Emitter* emitter(const char* kind) {
   State& s = ready();
   for (int i = 0; i < kKinds; ++i)
-    if (std::strcmp(kItems[i].kind, kind) == 0) return s.emitters[i];
+    if (std::strcmp(kItems[i].kind, kind) == 0) return qm::engine().particles().get(s.emitters[i]);
   return nullptr;
 }
 

@@ -11,12 +11,12 @@ void flutter_cherries(int n);
 void flutter_apples(int n);
 // The bridge's ambient emitter (preset "evil", the world's three colours,
 // scale 0.1) in `parent`, idle. Destroy with qm::engine().particles().destroy().
-qm::Emitter* make_ambient(qm::Group* parent, int world);
+qm::EmitterId make_ambient(qm::Group* parent, int world);
 // The ambient emitter's point for this frame: y = 0.9 H, x = 0.2 W + r 0.65 W
 // (0.15 W + r 0.65 W on mirrored levels), r uniform in [0, 1) from the run's
 // random generator; W x H is the content area. An emitter that is gone is
 // left alone (and draws nothing).
-void place_ambient(qm::Emitter* e, bool mirrored, double W, double H);
+void place_ambient(qm::EmitterId e, bool mirrored, double W, double H);
 // The three tint colours of the ambient specks of a world 1..5.
 std::vector<qm::Color> ambient_colours(int world);
 qm::Group* group();      // the fx group in the root layer (created on first use)

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/texture.h"
 #include "game/sprites/pictures.h"
 
 namespace fs = std::filesystem;
@@ -120,6 +121,58 @@ TEST_F(RuntimeFiles, PictureTableGivesDisplaySizes) {
     ASSERT_TRUE(t && b) << h;
     EXPECT_EQ(t->pixelWidth, b->pixelWidth) << h << ": the pieces meet at one seam";
   }
+}
+
+// Every picture and sheet the game draws also exists at 2 and 3 times its
+// pixel size (res/2x/, res/3x/), exactly, so one sheet layout and one size
+// table serve every variant.
+TEST_F(RuntimeFiles, HighResolutionVariantsAreExactMultiples) {
+  std::vector<std::string> files;
+  for (const auto& p : game::sprites::pictures())
+    if (p.path != "share_img.png") files.emplace_back(p.path);
+  for (const auto& e : fs::directory_iterator(res("sprites")))
+    if (e.path().extension() == ".png") files.push_back("sprites/" + e.path().filename().string());
+  ASSERT_GT(files.size(), 80u);
+  for (const auto& f : files) {
+    SDL_Surface* base = IMG_Load(res(f).c_str());
+    ASSERT_NE(base, nullptr) << f;
+    for (int k : {2, 3}) {
+      const std::string v = std::to_string(k) + "x/" + f;
+      SDL_Surface* s = IMG_Load(res(v).c_str());
+      ASSERT_NE(s, nullptr) << v << ": " << IMG_GetError();
+      EXPECT_EQ(s->w, base->w * k) << v;
+      EXPECT_EQ(s->h, base->h * k) << v;
+      SDL_FreeSurface(s);
+    }
+    SDL_FreeSurface(base);
+  }
+}
+
+// The texture loader reads the variant of the art density, keeps sizes in
+// 1x pixels, and stays at 1x for a picture that has no variants.
+TEST_F(RuntimeFiles, ArtDensityPicksTheVariantAndKeepsSizes) {
+  const struct {
+    double pixelsPerUnit;
+    int density;
+  } rule[] = {{1.0, 1}, {1.6875, 1}, {2.0, 1}, {2.25, 2}, {3.0, 2}, {3.375, 3}, {6.0, 3}};
+  for (const auto& r : rule) EXPECT_EQ(qm::artDensityFor(r.pixelsPerUnit), r.density) << r.pixelsPerUnit;
+  qm::setAssetRoot(QM_SOURCE_RES);
+  for (int k : {1, 2, 3}) {
+    qm::setArtDensity(k);
+    auto bg = qm::loadTexture("gfx/bridge_bg_1.png");
+    EXPECT_EQ(bg->density(), k);
+    EXPECT_EQ(bg->width(), 480);
+    EXPECT_EQ(bg->height(), 800);
+    ASSERT_NE(bg->surface(), nullptr);
+    EXPECT_EQ(bg->surface()->w, 480 * k);
+    auto sheet = qm::loadTexture("sprites/coin.png");
+    EXPECT_EQ(sheet->density(), k);
+    EXPECT_EQ(sheet->surface()->h, sheet->height() * k);
+    auto only1x = qm::loadTexture("share_img.png");
+    EXPECT_EQ(only1x->density(), 1) << "no variant: the 1x file";
+    EXPECT_FALSE(only1x->missing());
+  }
+  qm::setArtDensity(1);
 }
 
 // The game's icon: one square PNG per hicolor size (the window, the desktop

@@ -310,14 +310,30 @@ TEST_F(ParticlesTest, DestroyAndLostParentsAreSafe) {
   Particles ps;
   Group* scene = root.make<Group>();
   Emitter* e = ps.newEmitter(scene, items());
+  const EmitterId id = e->id();
   e->burst();
   EXPECT_EQ(ps.liveParticles(), 3u);
-  EXPECT_TRUE(ps.alive(e));
-  ps.destroy(e);
-  EXPECT_FALSE(ps.alive(e));
+  EXPECT_TRUE(ps.alive(id));
+  EXPECT_EQ(ps.get(id), e);
+  ps.destroy(id);
+  EXPECT_FALSE(ps.alive(id));
+  EXPECT_EQ(ps.get(id), nullptr);
   EXPECT_EQ(scene->numChildren(), 0u) << "destroy removes the emitter's group";
-  ps.destroy(e);   // twice: harmless
-  ps.destroy(nullptr);
+  ps.destroy(id);   // twice: harmless
+  ps.destroy(EmitterId{});
+  EXPECT_FALSE(ps.alive(EmitterId{}));
+
+  // Later emitters, here or in another Particles, never answer to an old
+  // handle, wherever they are allocated.
+  Particles other;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NE(ps.newEmitter(scene, items())->id(), id);
+    EXPECT_NE(other.newEmitter(scene, items())->id(), id);
+  }
+  EXPECT_FALSE(ps.alive(id));
+  EXPECT_FALSE(other.alive(id));
+  ps.destroyAll();
+  other.destroyAll();
 
   // The scene goes away under a running emitter.
   Emitter* f = ps.newEmitter(scene, items());

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Builds every still picture (assets/art/pictures.py) into res/, the
 two-piece headings included, and writes game/sprites/pictures.cpp, the
-table of picture sizes the screens can look up. Usage: build_pictures.py ROOT"""
+table of picture sizes the screens can look up. Every picture the game
+draws is also rendered at 2 and 3 times its pixel size into res/2x/ and
+res/3x/ (same relative path), for screens with more output pixels per
+content unit. Usage: build_pictures.py ROOT"""
 import os
 import subprocess
 import sys
@@ -64,13 +67,25 @@ def heading_pieces(name, spec):
             (f"gfx/{name}_bottom.png", bottom[0], bottom[1], *bsize, (whole, seam, h - seam, bottom))]
 
 
+# Pixel-size multiples rendered besides 1x, and the pictures that are not
+# drawn by the game (so get no variants).
+DENSITIES = (2, 3)
+NOT_DRAWN = {"share_img.png"}
+
+
+def variant_path(root, path, k):
+    return os.path.join(root, "res", path) if k == 1 else os.path.join(root, "res", f"{k}x", path)
+
+
 def render_piece(job):
-    (whole, y, hh, (pw, ph)), out = job
-    raster.svg_to_png(whole, out)
+    (whole, y, hh, (pw, ph)), out, k = job
+    import re
+    ww = int(re.search(r'width="(\d+)"', whole).group(1))
+    raster.svg_to_png(whole, out, width=ww * k if k > 1 else None)
     w = int(subprocess.run(["identify", "-format", "%w", out], check=True, capture_output=True,
                            text=True).stdout)
-    subprocess.run(["convert", out, "-crop", f"{w}x{hh}+0+{y}", "+repage", "-resize", f"{pw}x{ph}!",
-                    out], check=True)
+    subprocess.run(["convert", out, "-crop", f"{w}x{hh * k}+0+{y * k}", "+repage", "-resize",
+                    f"{pw * k}x{ph * k}!", out], check=True)
     raster.optimise(out)
 
 
@@ -105,12 +120,19 @@ def main():
     only = set(sys.argv[2:])
     items = all_pictures()
     chosen = [it for it in items if not only or it[0] in only]
-    raster.render_all([(svg, os.path.join(root, "res", path)) for path, _, _, _, _, svg in chosen
-                       if isinstance(svg, str)])
+    jobs, pieces = [], []
+    for path, pw, ph, _, _, svg in chosen:
+        for k in (1,) + (() if path in NOT_DRAWN else DENSITIES):
+            out = variant_path(root, path, k)
+            if isinstance(svg, str):
+                jobs.append((svg, out) + ((pw * k, ph * k) if k > 1 else ()))
+            else:
+                os.makedirs(os.path.dirname(out), exist_ok=True)
+                pieces.append((svg, out, k))
+    raster.render_all(jobs)
     from concurrent.futures import ThreadPoolExecutor
     with ThreadPoolExecutor(raster.JOBS) as ex:
-        list(ex.map(render_piece, [(svg, os.path.join(root, "res", path)) for path, _, _, _, _, svg in chosen
-                                   if not isinstance(svg, str)]))
+        list(ex.map(render_piece, pieces))
     write_if_changed(os.path.join(root, "game", "sprites", "pictures.cpp"), sizes_cpp(items))
 
 

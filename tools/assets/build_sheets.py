@@ -170,6 +170,11 @@ def main():
     src_dir = os.path.join(root, "game", "sprites")
     os.makedirs(out_dir, exist_ok=True)
     jobs = [(sheet_svg(n), os.path.join(out_dir, n + ".png")) for n in names]
+    # The same sheets at 2 and 3 times the pixel size (res/2x/, res/3x/): the
+    # frames sit at the same places times k, so one layout serves them all.
+    for k in (2, 3):
+        jobs += [(sheet_svg(n), os.path.join(root, "res", f"{k}x", "sprites", n + ".png"),
+                  SHEETS[n][4] * k, SHEETS[n][5] * k) for n in names]
     raster.render_all(jobs)
     layouts = {}
     for n in names:

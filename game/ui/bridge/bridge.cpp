@@ -72,9 +72,9 @@ void BridgeScene::removeTick() {
 }
 
 void BridgeScene::stopEmitter() {
-  if (emitter && qm::engine().particles().alive(emitter)) {
-    emitter->stop();
-    emitter->clean();
+  if (auto* e = qm::engine().particles().get(emitter)) {
+    e->stop();
+    e->clean();
   }
 }
 
@@ -311,7 +311,7 @@ void BridgeScene::showDid() {
     if (auto* h = hero.get()) heroFade = qm::tweenTo(h, Props().alpha(1), 250);
     for (int i = 0; i < numSpikes; ++i)
       if (auto* s = spikes[i].gfx.get()) qm::tweenTo(s, Props().alpha(1), 250);
-    if (emitter && qm::engine().particles().alive(emitter)) emitter->start();
+    if (auto* e = qm::engine().particles().get(emitter)) e->start();
     hideItems();
     placeItems();
     sfx_mgr::start_world(world);
@@ -563,10 +563,8 @@ void BridgeScene::hide(qm::ScenePhase phase) {
     return;
   }
   hud.show(0);
-  if (emitter) {
-    qm::engine().particles().destroy(emitter);
-    emitter = nullptr;
-  }
+  qm::engine().particles().destroy(emitter);
+  emitter = {};
   // Everything but the flyer goes; the flyer goes with the scene.
   auto& v = view();
   qm::DisplayObject* keep = flyer.get();
@@ -587,10 +585,8 @@ void BridgeScene::destroy() {
   removeTick();
   removeContact();
   qm::cancelTimer(firstFbTimer);
-  if (emitter) {
-    qm::engine().particles().destroy(emitter);
-    emitter = nullptr;
-  }
+  qm::engine().particles().destroy(emitter);
+  emitter = {};
   hud.destroy();
   tally.destroy();
   view().removeAll();

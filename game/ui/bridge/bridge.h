@@ -154,7 +154,7 @@ class BridgeScene : public qm::Scene {
   play::DeathPopup popup;
   play::Tally tally;
   play::Sheets sheets;
-  qm::Emitter* emitter = nullptr;
+  qm::EmitterId emitter;   // the ambient haze
   bool menuAccepts = false;
   bool hiding = false;       // the scene has begun to hide: deferred body changes stop
   bool chestTakenFlag = false;

@@ -22,7 +22,7 @@ TEST(Info, VersionLineAndCredits) {
                            "credit_name_3_3"}) {
     ASSERT_NE(r->object(name), nullptr) << name;
     EXPECT_GT(r->object(name)->contentBounds().x1, line) << name;
-    EXPECT_LT(r->object(name)->contentBounds().x1, line + 0.1 * game::_W) << name;
+    EXPECT_LT(r->object(name)->contentBounds().x1, line + 0.1 * game::contentW) << name;
   }
   // The third role's first name shares its line; the other two stand below.
   EXPECT_NEAR(r->object("credit_name_3_1")->y, r->object("credit_role_3")->y, 0.01);

@@ -56,7 +56,7 @@ TEST(Menu, FirstShowTakesOverTheSplashPictureAndRaisesThePanel) {
   }
   qm::DisplayObject* panel = r->object("panel");
   ASSERT_NE(panel, nullptr);
-  EXPECT_GT(panel->y, game::_H * 0.8) << "the panel starts below the screen";
+  EXPECT_GT(panel->y, game::contentH * 0.8) << "the panel starts below the screen";
   EXPECT_FALSE(r->engine().scenes().getVar("first_run_complete"));
   r->wait(kEntranceMs);
   EXPECT_DOUBLE_EQ(panel->y, 0);
@@ -208,7 +208,7 @@ TEST(Menu, ReturnsSlideThePanelBackFromWhereItLeft) {
   r->wait(300);
   ASSERT_EQ(scene(*r), "menu");
   panel = r->object("panel");
-  EXPECT_LT(panel->y, -game::_H * 0.5);
+  EXPECT_LT(panel->y, -game::contentH * 0.5);
   EXPECT_FALSE(shown(*r, "archer")) << "the decorations never come back";
   r->wait(kEntranceMs);
   EXPECT_DOUBLE_EQ(panel->y, 0);

@@ -33,7 +33,7 @@ std::string arrows(app::Harness& h) {
   const bool prev = shown(h, "previous_arrow"), next = shown(h, "next_arrow");
   const bool dis = shown(h, "disabled_arrow");
   const double dx = dis ? h.object("disabled_arrow")->x : 0;
-  const bool disLeft = dis && dx < game::_W / 2;
+  const bool disLeft = dis && dx < game::contentW / 2;
   s += prev ? "<" : (disLeft ? "x" : "?");
   s += next ? ">" : (dis && !disLeft ? "x" : "?");
   if (dis) {

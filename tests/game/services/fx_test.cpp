@@ -9,12 +9,12 @@ class FxTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    game::_W = 320;
-    game::_H = 569;
+    game::contentW = 320;
+    game::contentH = 569;
   }
   void TearDown() override {
-    game::_W = 320;
-    game::_H = 480;
+    game::contentW = 320;
+    game::contentH = 480;
     ServicesTest::TearDown();
   }
 };
@@ -167,9 +167,12 @@ TEST_F(FxTest, BurstsKeepFallingAcrossASceneChange) {
 
 TEST_F(FxTest, EmittersTakenAwayAreMadeAgainInTheSameGroup) {
   qm::Group* g = fx::group();
-  eng().particles().destroy(fx::emitter("coins"));
+  const qm::EmitterId old = fx::emitter("coins")->id();
+  eng().particles().destroy(old);
   qm::Emitter* coins = fx::emitter("coins");
-  ASSERT_TRUE(eng().particles().alive(coins));
+  ASSERT_NE(coins, nullptr);
+  EXPECT_NE(coins->id(), old);
+  ASSERT_TRUE(eng().particles().alive(coins->id()));
   EXPECT_EQ(fx::group(), g);
   fx::flutter_coins(2);
   waitMs(300);
@@ -200,7 +203,9 @@ TEST_F(FxTest, AmbientEmitterPerWorld) {
   const qm::EmitterSettings preset = qm::emitterPreset("evil");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.world);
-    qm::Emitter* e = fx::make_ambient(parent, c.world);
+    const qm::EmitterId id = fx::make_ambient(parent, c.world);
+    qm::Emitter* e = eng().particles().get(id);
+    ASSERT_NE(e, nullptr);
     ASSERT_NE(e, nullptr);
     EXPECT_FALSE(e->isRunning());
     ASSERT_EQ(e->settings.tints.size(), 3u);
@@ -212,18 +217,20 @@ TEST_F(FxTest, AmbientEmitterPerWorld) {
     EXPECT_EQ(e->settings.interval, preset.interval);
     EXPECT_EQ(e->settings.blend, preset.blend);
     EXPECT_EQ(e->settings.scaleRate, preset.scaleRate);
-    eng().particles().destroy(e);
+    eng().particles().destroy(id);
   }
 }
 
 TEST_F(FxTest, AmbientBandAlongTheBottom) {
-  qm::Emitter* e = fx::make_ambient(eng().stage().root().make<qm::Group>(), 3);
+  const qm::EmitterId id = fx::make_ambient(eng().stage().root().make<qm::Group>(), 3);
+  qm::Emitter* e = eng().particles().get(id);
+  ASSERT_NE(e, nullptr);
   for (bool mirrored : {false, true}) {
     SCOPED_TRACE(mirrored);
     const double lo = (mirrored ? 0.15 : 0.2) * 320, hi = lo + 0.65 * 320;
     double seenMin = 1e9, seenMax = -1e9;
     for (int i = 0; i < 2000; ++i) {
-      fx::place_ambient(e, mirrored, 320, 569);
+      fx::place_ambient(id, mirrored, 320, 569);
       EXPECT_DOUBLE_EQ(e->y, 0.9 * 569);
       seenMin = std::min(seenMin, e->x);
       seenMax = std::max(seenMax, e->x);
@@ -233,7 +240,9 @@ TEST_F(FxTest, AmbientBandAlongTheBottom) {
     EXPECT_LT(seenMin, lo + 5);   // the band is covered end to end
     EXPECT_GT(seenMax, hi - 5);
   }
-  fx::place_ambient(nullptr, false, 320, 569);   // no emitter: nothing happens
+  fx::place_ambient(qm::EmitterId{}, false, 320, 569);   // no emitter: nothing happens
+  eng().particles().destroy(id);
+  fx::place_ambient(id, false, 320, 569);   // a destroyed one: nothing happens either
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ TEST_F(StartupTest, DisplayGlobalsComeFromTheContentArea) {
   boot({.pixelW = 1080, .pixelH = 1920, .contentW = double(s.W), .contentH = double(s.H)});
   game::start();
   const qm::ContentArea& c = eng().content();
-  EXPECT_EQ(game::_W, 320);
-  EXPECT_EQ(game::_H, 569);
+  EXPECT_EQ(game::contentW, 320);
+  EXPECT_EQ(game::contentH, 569);
   EXPECT_EQ(game::xMin, c.xMin);
   EXPECT_EQ(game::yMin, c.yMin);
   EXPECT_EQ(game::xMax, c.xMax);
