@@ -146,7 +146,26 @@ void CaveScene::showWill() {
     if (o) o->isVisible = false;
   freeFireballs();
 
-  // Rocks: invisible static circles, put back home every frame.
+  placeRocks();
+  placeFlag();
+
+  // Random generator from the wall clock.
+  qm::engine().random().seed(static_cast<std::uint64_t>(qm::os_time()));
+
+  placeDoors();
+
+  // Creatures and dragon placed, items prepared, the hero in the door.
+  placeCreatures();
+  for (Item& it : items_) parkItem(it);
+  giveHeroBody();
+  hasOrigin_ = false;
+  drag_.facing = Facing::None;
+  waiting_ = true;
+  putHeroInDoor();
+}
+
+// The rocks: invisible static circles, put back home every frame.
+void CaveScene::placeRocks() {
   for (int i = 0; i < 3; ++i) {
     Rock& r = rocks_[i];
     r.homeX = kRocks[i].x * W_;
@@ -161,8 +180,10 @@ void CaveScene::showWill() {
     def.name = play::name_of(play::Body::Rock);
     qm::engine().physics().addBody(r.obj, def);
   }
+}
 
-  // Flag in the world colour.
+// The flag in the world colour (mirrored with the level).
+void CaveScene::placeFlag() {
   flag_->y = 0.4 * H_;
   if (mirrored_) {
     flag_->x = 0.49 * W_;
@@ -175,11 +196,10 @@ void CaveScene::showWill() {
   }
   flag_->yScale = 0.13;
   flag_->tint = progress::world_colour(world_);
+}
 
-  // Random generator from the wall clock.
-  qm::engine().random().seed(static_cast<std::uint64_t>(qm::os_time()));
-
-  // Doors.
+// The exit and entry doors (mirrored with the level): the exit shut, the entry open.
+void CaveScene::placeDoors() {
   exitX_ = geo::kExitDoorX * W_;
   entryX_ = geo::kEntryDoorX * W_;
   if (mirrored_) {
@@ -194,15 +214,6 @@ void CaveScene::showWill() {
   entryDoor_->x = entryX_;
   entryDoor_->y = entryY_;
   entryDoor_->setFrame(2);
-
-  // Creatures and dragon placed, items prepared, the hero in the door.
-  placeCreatures();
-  for (Item& it : items_) parkItem(it);
-  giveHeroBody();
-  hasOrigin_ = false;
-  drag_.facing = Facing::None;
-  waiting_ = true;
-  putHeroInDoor();
 }
 
 void CaveScene::showDid() {
