@@ -66,20 +66,20 @@ void start() {
   // A fresh run: nothing carried over from an earlier engine in this process.
   reset_services();
 
-  // 1. Full screen: no status bar, sticky immersive mode, edge gestures deferred.
+  // Full screen: no status bar, sticky immersive mode, edge gestures deferred.
   os.setStatusBarHidden(true);
   os.setImmersiveSticky();
   os.deferSystemGestures(true);
 
-  // 2. The maker's web address (configuration) and the version.
+  // The maker's web address (configuration) and the version.
   load_config(eng.files().resourceDir());
   URL = config().url;
 
-  // 3. The theme and the `sfx` table at full volume.
+  // The theme and the `sfx` table at full volume.
   eng.audio().setMasterVolume(1.0);
   sfx::load();
 
-  // 4. Display globals from the content area and the screen origin.
+  // Display globals from the content area and the screen origin.
   const qm::ContentArea& c = eng.content();
   contentW = c.W;
   contentH = c.H;
@@ -88,14 +88,14 @@ void start() {
   xMax = c.xMax;
   yMax = c.yMax;
 
-  // 5. Status bar hidden again; multi-touch on.
+  // Status bar hidden again; multi-touch on.
   os.setStatusBarHidden(true);
   os.setMultitouch(true);
 
-  // 6. Hardware keys, for the whole run.
+  // Hardware keys, for the whole run.
   eng.input().addKeyListener(on_hardware_key);
 
-  // 7. GN starts with both login flags false; ANAL needs no set-up.
+  // GN starts with both login flags false; ANAL needs no set-up.
   GN::reset_for_tests();
 
   // The scenes, and what the automation harness reads and writes.
@@ -105,7 +105,7 @@ void start() {
     settings_mgr::putSetting(k, v);
   };
 
-  // 8. The application has started: open the splash screen, no effect.
+  // The application has started: open the splash screen, no effect.
   eng.addSystemListener([](const std::string& type) {
     if (type == "applicationStart") qm::engine().scenes().gotoScene("splash", qm::Effect::None, 0);
   });

@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -260,6 +262,37 @@ void BM_EssentialAssetCheck(benchmark::State& st) {
   st.counters["files"] = static_cast<double>(app::essentialAssets().size());
 }
 BENCHMARK(BM_EssentialAssetCheck)->Unit(benchmark::kMicrosecond);
+
+// The floor the check is measured against: SDL itself loading the same files
+// (every picture decoded, every sound decoded, every font opened), which is
+// what the check stands in for. The check is meant to cost a small fraction
+// of this (headers are read, nothing is decoded).
+void BM_RawSdlLoadOfEssentialAssets(benchmark::State& st) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    st.SkipWithError("no audio device to decode sounds with");
+    return;
+  }
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  if (!TTF_WasInit()) TTF_Init();
+  const std::string res = QM_SOURCE_RES;
+  for (auto _ : st) {
+    for (const std::string& name : app::essentialAssets()) {
+      const std::string path = res + "/" + name;
+      const std::string ext = name.substr(name.rfind('.') + 1);
+      if (ext == "png") {
+        SDL_FreeSurface(IMG_Load(path.c_str()));
+      } else if (ext == "mp3") {
+        if (Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1)) Mix_FreeChunk(c);
+      } else if (TTF_Font* f = TTF_OpenFont(path.c_str(), 12)) {
+        TTF_CloseFont(f);
+      }
+    }
+  }
+  st.counters["files"] = static_cast<double>(app::essentialAssets().size());
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+BENCHMARK(BM_RawSdlLoadOfEssentialAssets)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

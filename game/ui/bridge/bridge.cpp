@@ -196,7 +196,7 @@ void BridgeScene::showWill() {
   W = c.W;
   H = c.H;
 
-  // 1.
+  // Analytics; a fresh visit: nobody is leaving, dying or through the door yet.
   ANAL::log("bridge", "scene", "show");
   leaving = false;
   hiding = false;
@@ -205,14 +205,14 @@ void BridgeScene::showWill() {
   finished = false;
   sfx::stop_bg_music();
 
-  // 3. (read first: the objects depend on the world)
+  // (read first: the objects depend on the world)
   level = setting::on_deck();
   if (level < 1 || level > 35) level = level < 1 ? 1 : 35;   // a corrupt value plays a real level
   world = progress::world_of(level);
   stage = progress::stage_of(level);
   mirrored = progress::is_mirrored(level);
 
-  // 2.
+  // The view, the heads-up display and the exit tally, with the carried counts.
   buildView();
   hud.create();
   tally.create();
@@ -221,19 +221,19 @@ void BridgeScene::showWill() {
   hud.update(counts_);
   hud.setOnMenu([this] { onMenuTap(); });
 
-  // 4.
+  // The ambient haze and the level's fireballs.
   emitter = fx::make_ambient(&view(), world);
   max_num_fbs = level_mapper::get_num_fireballs_on_bridge(level);
   hud.setLevel(level);
   num_of_items = 5;
 
-  // 5.
+  // Mirrored levels flip the background.
   if (mirrored) {
     bg->xScale = -1;
     overlay->xScale = -1;
   }
 
-  // 6.
+  // Doors, hero, items and traps in their places.
   auto mx = [this](double x) { return mirrored ? W - x : x; };
   for (auto* d : {door1.get(), door2.get()}) {
     d->xScale = 0.7;
@@ -260,12 +260,12 @@ void BridgeScene::showWill() {
   setUpCreatures();
   setUpFlyer();
 
-  // 7.
+  // Creatures, spikes and the trap door start their cycles.
   startCreatureCycles();
   armSpikes(250, 500, 750);
   if (trapActive) trap_timer = later(500, [this] { trapCycle(); });
 
-  // 8.
+  // The physics world runs; the creatures get their bodies.
   qm::engine().physics().start();
   addCreatureBodies();
 }
@@ -277,13 +277,13 @@ void BridgeScene::showDid() {
   ph.start();
   addCreatureBodies();
 
-  // 1.
+  // Nothing picked up yet; the counters come into view.
   num_of_items_collected = 0;
   hud.reveal();
   finished = false;
   if (flag) flag->isVisible = true;
 
-  // 2.
+  // Bodies of the traps and of the hero.
   addTrapBodies();
   {
     qm::BodyDef d;
@@ -293,18 +293,18 @@ void BridgeScene::showDid() {
     ph.addBody(hero.get(), d);
   }
 
-  // 3.
+  // The death popup's screen touch and the contact rule.
   addScreenTouch();
   addContact();
 
-  // 4.
+  // The fireballs may fly once the first delay has passed.
   firstFbTimer = later(first_fb_delay * 250.0, [this] {
     can_fb1 = can_fb2 = true;
     last_fb1.reset();
     last_fb2.reset();
   });
 
-  // 5.
+  // A quarter second in: the tick runs, the hero and spikes fade in, the items are placed.
   startTimer = later(250, [this] {
     startTimer = 0;
     if (!tickId) tickId = qm::engine().addEnterFrame([this] { tick(); }, &view());
@@ -319,7 +319,7 @@ void BridgeScene::showDid() {
       h->onTouch = [this](const qm::TouchEvent& e) { return onHeroTouch(e); };
   });
 
-  // 6.
+  // Memory report; the screens left behind go after a second.
   game::printMemUsage();
   later(1000, [] {
     auto& sm = qm::engine().scenes();
@@ -328,7 +328,7 @@ void BridgeScene::showDid() {
     game::printMemUsage();
   });
 
-  // 7.
+  // The items' bodies; the menu button answers after a second.
   addItemBodies();
   later(1000, [this] {
     if (!leaving && !chestTakenFlag) menuAccepts = true;
@@ -369,34 +369,34 @@ void BridgeScene::onCollision(const qm::Collision& c) {
 
 void BridgeScene::tick() {
   if (leaving) return;
-  // 1.
+  // Counters.
   hud.update(counts_);
-  // 2.
+  // Knight and skull.
   moveKnight();
   wobbleSkull();
-  // 3.
+  // The hero, unless it is dying.
   if (!dead) updateHero();
-  // 4.
+  // Fireballs, pitchforks, oinkers, eagles.
   throwFireballs();
   dropPitchforks();
   moveOinkers();
   if (numEagles > 0) moveEagles();
-  // 5.
+  // Fireballs upright, bugs, landings.
   holdFireballRotation();
   moveBugs();
   landFireballs();
   // The ambient haze drifts along the bottom.
   fx::place_ambient(emitter, mirrored, W, H);
-  // 7.
+  // Spike bodies follow the spikes; the trap door drops what stands on it.
   switchSpikeBodies();
   trapFall();
-  // 8.
+  // Falling off the walkway kills.
   if (auto* h = hero.get(); h && !dead && h->y > 0.9 * H) die();
-  // 9.
+  // The exit door, and the hero kept on the screen.
   testExitDoor();
   if (finished) return;   // the door was reached: the tally has the hero now
   if (auto* h = hero.get()) h->x = std::clamp(h->x, 0.0, W);
-  // 10.
+  // The exit door opens once every item is taken.
   openExitDoor();
 }
 
@@ -406,7 +406,7 @@ void BridgeScene::tick() {
 void BridgeScene::die() {
   if (dead || finished || leaving) return;
   auto* h = hero.get();
-  // 1.
+  // No more contacts or popup touches; the world stops.
   removeContact();
   removeScreenTouch();
   dead = true;
@@ -438,7 +438,7 @@ bool BridgeScene::onScreenTouch(const qm::TouchEvent& e) {
 
 void BridgeScene::retry() {
   auto& ph = qm::engine().physics();
-  // 1.
+  // Spikes back at rest; the world runs again.
   for (auto& s : spikes) {
     s.wasPhysicsObjectRemoved = false;
     if (auto* g = s.gfx.get()) {
@@ -447,10 +447,10 @@ void BridgeScene::retry() {
     }
   }
   ph.start();
-  // 2.
+  // Spikes and trap door restart their cycles.
   armSpikes(1, 250, 500);
   if (trapActive) trapCycle();
-  // 3.
+  // The hero back at the entry door, upright and still.
   if (auto* h = hero.get()) {
     h->x = 0.1 * W;
     h->y = 0.685 * H;
@@ -462,29 +462,29 @@ void BridgeScene::retry() {
     }
   }
   waitingAtDoor = true;
-  // 4.
+  // Contacts again; the popup's touch a little later.
   addContact();
   dead = false;
   later(150, [this] {
     if (!dead && !leaving && !finished) addScreenTouch();
   });
-  // 5.
+  // Doors back as at the start.
   qm::cancelTimer(doorTimer);
   doorTimerStarted = false;
   if (auto* d = door1.get()) d->setFrame(2);
   if (auto* d = door2.get()) d->setFrame(1);
-  // 6.
+  // The hero fades in.
   if (auto* h = hero.get()) {
     h->alpha = 0;
     later(200, [this] {
       if (auto* hh = hero.get()) heroFade = qm::tweenTo(hh, Props().alpha(1), 100, 100);
     });
   }
-  // 7.
+  // The popup goes.
   popup.close();
-  // 8.
+  // No pitchfork left out.
   clearPitchforks();
-  // 9.
+  // The items to take again.
   num_of_items_collected = 0;
   hideItems();
   placeItems();
@@ -500,14 +500,14 @@ void BridgeScene::onMenuTap() {
 
 void BridgeScene::leave(const std::string& to) {
   if (leaving) return;
-  // 1.
+  // No more play: contacts, touches, tick and hero touch end.
   leaving = true;
   menuAccepts = false;
   removeContact();
   removeScreenTouch();
   removeTick();
   if (auto* h = hero.get()) h->onTouch = nullptr;
-  // 2.
+  // Haze, world, finger, traps and hero stop.
   stopEmitter();
   qm::engine().physics().pause();
   drag.release(hero.get());
@@ -516,7 +516,7 @@ void BridgeScene::leave(const std::string& to) {
     h->pause();
     if (auto* b = h->body()) b->setLinearVelocity(0, 0);
   }
-  // 3.
+  // The tally goes; the target is made ready.
   tally.hide();
   progress::begin_leaving(to);
   // The button's press, then the cross-fade.

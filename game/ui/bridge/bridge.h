@@ -130,7 +130,13 @@ class BridgeScene : public qm::Scene {
   void landFireballs();
 
   // ---- creatures (creatures.cpp) ----
-  void setUpCreatures();
+  void setUpCreatures();   // every creature below, in this order
+  void setUpKnight();
+  void setUpPitCreatures();
+  void setUpPitchforks();
+  void setUpEagles();
+  void setUpOinkers();
+  void setUpBugs();
   void setUpFlyer();
   void startCreatureCycles();
   void moveKnight();

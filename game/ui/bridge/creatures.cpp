@@ -21,7 +21,16 @@ qm::BodyDef kinematic(play::Body kind, qm::ShapeDef shape) {
 }  // namespace
 
 void BridgeScene::setUpCreatures() {
-  // Knight on the battlements: world 4 only.
+  setUpKnight();
+  setUpPitCreatures();
+  setUpPitchforks();
+  setUpEagles();
+  setUpOinkers();
+  setUpBugs();
+}
+
+// The knight on the battlements: world 4 only.
+void BridgeScene::setUpKnight() {
   if (auto* k = knight.get()) {
     k->xScale = k->yScale = 0.5;
     k->y = 0.15 * H;
@@ -34,8 +43,10 @@ void BridgeScene::setUpCreatures() {
     }
   }
   knightMulti = -1;
+}
 
-  // Pit creatures: one per world 1, 2 and 5.
+// The pit creatures: one per world 1, 2 and 5.
+void BridgeScene::setUpPitCreatures() {
   if (auto* g = gator.get()) {
     g->x = mirrored ? 0.35 * W : 0.65 * W;
     g->xScale = mirrored ? -1 : 1;
@@ -61,8 +72,10 @@ void BridgeScene::setUpCreatures() {
     f->isVisible = world == 5;
     if (world == 5) f->play();
   }
+}
 
-  // Pitchforks wait off the screen, hidden and animating.
+// The pitchforks wait off the screen, hidden and animating.
+void BridgeScene::setUpPitchforks() {
   for (auto& r : pitchforks) {
     if (auto* p = r.get()) {
       p->x = -0.5 * W;
@@ -73,12 +86,14 @@ void BridgeScene::setUpCreatures() {
     }
   }
   fork.fill(false);
+}
 
-  // Eagles.
-  numEagles = level_mapper::get_num_eagles_on_bridge(level);
-  eagleFreq = level_mapper::get_eagle_freq(level);
-  const double eagleSpeed[2] = {level_mapper::get_eagle_1_speed(level),
-                                level_mapper::get_eagle_2_speed(level)};
+// The eagles of the level's row.
+void BridgeScene::setUpEagles() {
+  const level_mapper::LevelRow& row = level_mapper::row(level);
+  numEagles = row.num_eagles_on_bridge;
+  eagleFreq = row.eagle_freq;
+  const double eagleSpeed[2] = {row.eagle_1_speed, row.eagle_2_speed};
   {
     auto* t = trap.get();
     const double half = t ? 0.5 * t->height() : 0;
@@ -99,15 +114,15 @@ void BridgeScene::setUpCreatures() {
     g->isVisible = i < numEagles;
     if (i < numEagles) g->play();
   }
+}
 
-  // Oinkers (positions are never mirrored).
-  numOinkers = level_mapper::get_num_oinkers(level);
-  const double oStart[2] = {level_mapper::get_oinker_1_start_pos(level),
-                            level_mapper::get_oinker_2_start_pos(level)};
-  const double oStop[2] = {level_mapper::get_oinker_1_stop_pos(level),
-                           level_mapper::get_oinker_2_stop_pos(level)};
-  const double oSpeed[2] = {level_mapper::get_oinker_1_speed(level),
-                            level_mapper::get_oinker_2_speed(level)};
+// The oinkers of the level's row (positions are never mirrored).
+void BridgeScene::setUpOinkers() {
+  const level_mapper::LevelRow& row = level_mapper::row(level);
+  numOinkers = row.num_oinkers;
+  const double oStart[2] = {row.oinker_1_start_pos, row.oinker_2_start_pos};
+  const double oStop[2] = {row.oinker_1_stop_pos, row.oinker_2_stop_pos};
+  const double oSpeed[2] = {row.oinker_1_speed, row.oinker_2_speed};
   for (int i = 0; i < 2; ++i) {
     auto& o = oinkers[i];
     auto* g = o.gfx.get();
@@ -121,14 +136,15 @@ void BridgeScene::setUpCreatures() {
     g->xScale = 1;
     g->isVisible = i < numOinkers;
   }
+}
 
-  // Bugs.
-  numBugs = level_mapper::get_num_bugs_on_bridge(level);
-  const double bx[2] = {level_mapper::get_bug_1_x(level), level_mapper::get_bug_2_x(level)};
-  const double bs[2] = {level_mapper::get_bug_1_speed(level),
-                        level_mapper::get_bug_2_speed(level)};
-  const bool br[2] = {level_mapper::is_bug_1_reversed(level),
-                      level_mapper::is_bug_2_reversed(level)};
+// The bugs of the level's row.
+void BridgeScene::setUpBugs() {
+  const level_mapper::LevelRow& row = level_mapper::row(level);
+  numBugs = row.num_bugs_on_bridge;
+  const double bx[2] = {row.bug_1_x, row.bug_2_x};
+  const double bs[2] = {row.bug_1_speed, row.bug_2_speed};
+  const bool br[2] = {row.bug_1_reversed, row.bug_2_reversed};
   bugFrame = 0;
   for (int i = 0; i < 2; ++i) {
     auto& b = bugs[i];

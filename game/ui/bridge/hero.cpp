@@ -76,10 +76,10 @@ bool BridgeScene::onHeroTouch(const qm::TouchEvent& e) {
 void BridgeScene::updateHero() {
   auto* h = hero.get();
   if (!h) return;
-  // 1.
+  // Always upright.
   h->rotation = 0;
   if (waitingAtDoor) {
-    // 2. Held in the entry door whatever the physics did.
+    // Held in the entry door whatever the physics did.
     h->x = entryDoorX();
     h->y = 0.685 * H;
     h->xScale = mirrored ? -kWaitScale : kWaitScale;
@@ -89,7 +89,7 @@ void BridgeScene::updateHero() {
       b->setGravityScale(0);   // no sag below the door between two ticks
     }
   } else {
-    // 3.
+    // In play: visible, pulled down to the walkway, facing its way.
     h->alpha = 1;
     if (heroFade) {
       qm::engine().tweens().cancel(heroFade);
@@ -118,7 +118,7 @@ void BridgeScene::updateHero() {
       });
     }
   }
-  // 4. Stop the speed that points out of the band as well, so the physics
+  // Stop the speed that points out of the band as well, so the physics
   // step cannot carry the hero past the edge before the next tick.
   const double lo = 0.03 * W, hi = 0.97 * W;
   if (h->x < lo || h->x > hi) {
@@ -142,19 +142,19 @@ void BridgeScene::testExitDoor() {
 
 void BridgeScene::doorReached() {
   auto* h = hero.get();
-  // 1.
+  // No more contacts, touches or tick; haze and world stop.
   removeContact();
   removeScreenTouch();
   removeTick();
   if (h) h->onTouch = nullptr;
   stopEmitter();
   qm::engine().physics().pause();
-  // 2.
+  // This screen's deaths reset; the finger lets go; the screen is done.
   setting::set_die_cnt_on_this_screen(0);
   drag.release(hero.get());
   finished = true;
   cancelTrapAndSpikeTimers();
-  // 3.
+  // The hero stands in the exit door.
   if (h) {
     h->pause();
     if (auto* b = h->body()) b->setLinearVelocity(0, 0);
@@ -165,7 +165,7 @@ void BridgeScene::doorReached() {
   }
   for (auto& e : eagles)
     if (auto* g = e.gfx.get()) g->isVisible = false;
-  // 4.
+  // The tally, then the cave.
   auto* d = door2.get();
   tally.run(counts_, world, h, d ? d->x : h->x, d ? d->y : h->y, [this] {
     if (!leaving) exitToCave();

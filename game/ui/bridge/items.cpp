@@ -133,12 +133,12 @@ void BridgeScene::pickUp(qm::DisplayObject* item) {
     counts_.coins = std::min(counts_.coins + 1, kMaxCount);
     setting::set_coins(counts_.coins);
   }
-  // 3.
+  // Off the screen a moment later.
   qm::Ref<qm::DisplayObject> ref(item);
   later(10, [this, ref] {
     if (auto* o = ref.get()) o->x = -0.5 * W;
   });
-  // 4.
+  // The last item brings down the prize (key or chest).
   if (num_of_items_collected == num_of_items - 1) later(10, [this] { dropPrize(); });
 }
 
@@ -196,15 +196,15 @@ void BridgeScene::openExitDoor() {
 }
 
 void BridgeScene::chestTaken() {
-  // 1.
+  // The chest opens.
   if (auto* c = chest.get()) c->setFrame(2);
-  // 2.
+  // Nothing more to do on this screen: no menu, contacts or touches.
   chestTakenFlag = true;
   menuAccepts = false;
   removeContact();
   removeScreenTouch();
   if (auto* h = hero.get()) h->onTouch = nullptr;
-  // 3.
+  // The golden skull rises to the middle.
   auto* s = skull.get();
   if (s) {
     qm::engine().tweens().cancelAll(s);
@@ -215,7 +215,7 @@ void BridgeScene::chestTaken() {
     s->toFront();
   }
   sfx_mgr::trumpet();
-  // 4.
+  // The next level; after the last one, the completion screen.
   level = progress::advance_after_chest(level);
   const bool end = level == 36;
   if (!s) {
@@ -223,7 +223,7 @@ void BridgeScene::chestTaken() {
     return;
   }
   qm::tweenTo(s, Props().scale(0.5).alpha(1).y(0.55 * H), 350, 100);
-  // 5.
+  // The skull grows and fades, then the screen is left.
   qm::tweenTo(s, Props().scale(10).alpha(0), 500, 1600, qm::Easing::Linear,
               [this, end] { leave(end ? "hooray" : "picker"); });
 }

@@ -159,17 +159,17 @@ void BridgeScene::switchSpikeBodies() {
 void BridgeScene::trapCycle() {
   auto* t = trap.get();
   if (!t) return;
-  // 1.
+  // The pending cycle ends; the trap door back at rest.
   qm::cancelTimer(trap_timer);
   qm::engine().tweens().cancelAll(t);
   const double restX = mirrored ? W - 0.805 * W : 0.805 * W;
   t->rotation = 0;
   t->x = restX;
   t->y = 0.77 * H;
-  // 2.
+  // The trap door swings open, then shut again.
   qm::tweenTo(t, Props().xScale(0.01).x(mirrored ? 0.12 * W : 0.88 * W), 150, 0,
               qm::Easing::InOutBounce, [this, restX] {
-                // 3. Open: the trap section has no floor.
+                // Open: the trap section has no floor.
                 if (auto* g = ground[2].get(); g && g->body())
                   qm::engine().physics().removeBody(g);
                 physicsBodyWasRemoved = true;

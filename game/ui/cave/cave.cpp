@@ -81,7 +81,7 @@ void CaveScene::showWill() {
   xMax_ = ca.xMax;
   yMax_ = ca.yMax;
 
-  // 1. Analytics; not leaving.
+  // Analytics; not leaving.
   ANAL::log("cave", "scene", "show");
   leaving_ = false;
 
@@ -94,45 +94,45 @@ void CaveScene::showWill() {
   lastLaunch_ = 0;
   drag_.drop();
 
-  // 3. The level (read before building: the sheets of the creatures depend on it).
+  // The level (read before building: the sheets of the creatures depend on it).
   level_ = setting::on_deck();
   world_ = progress::world_of(level_);
   stage_ = progress::stage_of(level_);
   mirrored_ = level_ % 2 == 0;
   dragonVisible_ = level_mapper::is_dragon_visible(level_);
 
-  // 2. The view, the heads-up display and the exit tally's widgets.
+  // The view, the heads-up display and the exit tally's widgets.
   buildView();
   hud_.create();
   tally_.create();
   hud_.show(1);
   built_ = true;
 
-  // 4. Carried counts into the counters.
+  // Carried counts into the counters.
   counts_ = play::Counts::load();
   hud_.update(counts_);
   shownCounts_ = counts_;
   countsShown_ = true;
 
-  // 5. Dragon, fireballs, creatures; the pickup target.
+  // Dragon, fireballs, creatures; the pickup target.
   buildDragon();
   buildFireballs();
   buildCreatures();
   pickupTarget_ = level_mapper::get_num_of_items_in_cave(level_);
 
-  // 6. Level label.
+  // Level label.
   hud_.setLevel(level_);
 
-  // 7. Slug in the ground.
+  // Slug in the ground.
   slugState_ = SlugState::InTheGround;
 
-  // 8. Mirrored levels flip the background.
+  // Mirrored levels flip the background.
   if (mirrored_) bg_->xScale = -1;
 
-  // 9. Popup centred and hidden (the popup lays itself out).
+  // Popup centred and hidden (the popup lays itself out).
   popup_.close();
 
-  // 10. Contacts; physics without gravity.
+  // Contacts; physics without gravity.
   if (!contactId_) {
     contactId_ = qm::engine().physics().addCollisionListener(
         [this](const qm::Collision& c) { onContact(c); });
@@ -141,12 +141,31 @@ void CaveScene::showWill() {
   qm::engine().physics().start();
   qm::engine().physics().setGravity(0, 0);
 
-  // 11. Hidden until 100 ms after the transition.
+  // Hidden until 100 ms after the transition.
   for (qm::DisplayObject* o : std::initializer_list<qm::DisplayObject*>{spider_, orge_, slug_, hero_, knight_})
     if (o) o->isVisible = false;
   freeFireballs();
 
-  // 12. Rocks: invisible static circles, put back home every frame.
+  placeRocks();
+  placeFlag();
+
+  // Random generator from the wall clock.
+  qm::engine().random().seed(static_cast<std::uint64_t>(qm::os_time()));
+
+  placeDoors();
+
+  // Creatures and dragon placed, items prepared, the hero in the door.
+  placeCreatures();
+  for (Item& it : items_) parkItem(it);
+  giveHeroBody();
+  hasOrigin_ = false;
+  drag_.facing = Facing::None;
+  waiting_ = true;
+  putHeroInDoor();
+}
+
+// The rocks: invisible static circles, put back home every frame.
+void CaveScene::placeRocks() {
   for (int i = 0; i < 3; ++i) {
     Rock& r = rocks_[i];
     r.homeX = kRocks[i].x * W_;
@@ -161,8 +180,10 @@ void CaveScene::showWill() {
     def.name = play::name_of(play::Body::Rock);
     qm::engine().physics().addBody(r.obj, def);
   }
+}
 
-  // 13. Flag in the world colour.
+// The flag in the world colour (mirrored with the level).
+void CaveScene::placeFlag() {
   flag_->y = 0.4 * H_;
   if (mirrored_) {
     flag_->x = 0.49 * W_;
@@ -175,11 +196,10 @@ void CaveScene::showWill() {
   }
   flag_->yScale = 0.13;
   flag_->tint = progress::world_colour(world_);
+}
 
-  // 14. Random generator from the wall clock.
-  qm::engine().random().seed(static_cast<std::uint64_t>(qm::os_time()));
-
-  // 15. Doors.
+// The exit and entry doors (mirrored with the level): the exit shut, the entry open.
+void CaveScene::placeDoors() {
   exitX_ = geo::kExitDoorX * W_;
   entryX_ = geo::kEntryDoorX * W_;
   if (mirrored_) {
@@ -194,32 +214,23 @@ void CaveScene::showWill() {
   entryDoor_->x = entryX_;
   entryDoor_->y = entryY_;
   entryDoor_->setFrame(2);
-
-  // 16. Creatures and dragon placed, items prepared, the hero in the door.
-  placeCreatures();
-  for (Item& it : items_) parkItem(it);
-  giveHeroBody();
-  hasOrigin_ = false;
-  drag_.facing = Facing::None;
-  waiting_ = true;
-  putHeroInDoor();
 }
 
 void CaveScene::showDid() {
   // Another screen may have stopped the shared world during the transition.
   ensurePhysics();
 
-  // 1.
+  // Alive; the tick runs; the hero may be dragged.
   dead_ = false;
   popupBehind_ = true;
   attachTick();
   heroTouchOn_ = true;
 
-  // 2.
+  // Not yet armed; items back to their start.
   armed_ = false;
   resetItems();
 
-  // 3. 100 ms: armed; the dragon, creatures and hero appear; the first item.
+  // 100 ms: armed; the dragon, creatures and hero appear; the first item.
   later(100, [this] {
     armed_ = true;
     if (dragonVisible_ && dragonRaw_) dragonRaw_->isVisible = true;
@@ -231,12 +242,12 @@ void CaveScene::showDid() {
     spawnItem();
   });
 
-  // 4.
+  // Counters in view; not finished; the first pickup.
   hud_.reveal();
   finished_ = false;
   pickupCounter_ = 1;
 
-  // 5. The death popup's screen-wide touch handler.
+  // The death popup's screen-wide touch handler.
   later(150, [this] {
     if (!screenTouchId_) {
       screenTouchId_ =
@@ -245,13 +256,13 @@ void CaveScene::showDid() {
     screenTouchOn_ = true;
   });
 
-  // 6. The hero waits in the entry door.
+  // The hero waits in the entry door.
   hasOrigin_ = false;
   drag_.facing = Facing::None;
   waiting_ = true;
   putHeroInDoor();
 
-  // 7. Discard the screens left behind; the menu button answers after 1 s.
+  // Discard the screens left behind; the menu button answers after 1 s.
   later(1000, [] {
     qm::engine().scenes().removeScene("bridge");
     qm::engine().scenes().removeScene("picker");
@@ -261,7 +272,7 @@ void CaveScene::showDid() {
     if (!leaving_) menuArmed_ = true;
   });
 
-  // 8. Cave ambience.
+  // Cave ambience.
   sfx_mgr::start_cave();
 }
 
@@ -299,7 +310,7 @@ void CaveScene::detachTick() {
 
 void CaveScene::tick() {
   if (!tickOn_ || !built_) return;
-  // 1. Counters (rewritten only when a count changed).
+  // Counters (rewritten only when a count changed).
   if (!countsShown_ || counts_.coins != shownCounts_.coins || counts_.cherries != shownCounts_.cherries ||
       counts_.apples != shownCounts_.apples || counts_.gems != shownCounts_.gems ||
       counts_.keys != shownCounts_.keys) {
@@ -307,26 +318,26 @@ void CaveScene::tick() {
     shownCounts_ = counts_;
     countsShown_ = true;
   }
-  // 2. Floor creatures.
+  // Floor creatures.
   if (knight_) knightTick();
   if (spider_) spiderTick();
   if (orge_) orgeTick();
   if (slug_) slugTick();
   skeletonsTick();
-  // 3. Dragon.
+  // Dragon.
   dragonTick();
-  // 4. The waiting hero.
+  // The waiting hero.
   if (waiting_) holdWaitingHero();
-  // 5. Rocks back home.
+  // Rocks back home.
   for (Rock& r : rocks_) {
     r.obj->x = r.homeX;
     r.obj->y = r.homeY;
   }
-  // 6. The hero: release point, bounds, ceiling, facing and scale.
+  // The hero: release point, bounds, ceiling, facing and scale.
   heroTick();
-  // 7. Fireballs.
+  // Fireballs.
   if (!dead_) launcherTick();
-  // 8. The popup above everything of the scene. Only a fireball launch
+  // The popup above everything of the scene. Only a fireball launch
   // brings anything else forward, so the order is redone only after one.
   // Order: blocker, popup image, bottom text, top text (frontmost).
   if (popupBehind_) {
@@ -340,7 +351,7 @@ void CaveScene::tick() {
     }
     popupBehind_ = false;
   }
-  // 9. Items back home.
+  // Items back home.
   holdItems();
 }
 
@@ -349,7 +360,7 @@ void CaveScene::tick() {
 
 void CaveScene::onMenu() {
   if (!menuArmed_ || leaving_) return;
-  // 1.
+  // No more play: touches and tick end, the world stops, the joint goes.
   leaving_ = true;
   menuArmed_ = false;
   screenTouchOn_ = false;

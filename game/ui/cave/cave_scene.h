@@ -124,6 +124,9 @@ class CaveScene : public qm::Scene {
   void hideWill();
   void hideDid();
   void buildView();
+  void placeRocks();
+  void placeFlag();
+  void placeDoors();
   void ensurePhysics();
   void removeBodies();
   void onMenu();

@@ -366,21 +366,21 @@ void CaveScene::launcherTick() {
   const std::int64_t nowS = qm::os_time();
   if (launched_ && !(nowS > lastLaunch_ + kCoolDownS)) return;
 
-  // 1. Target: up to 150 units ahead of the hero the way it faces.
+  // Target: up to 150 units ahead of the hero the way it faces.
   auto& rnd = qm::engine().random();
   const int off = rnd.range(1, 150);
   double tx = drag_.facing == Facing::Left ? hero_->x - off : hero_->x + off;
   tx = std::clamp(tx, 0.0, W_);
   const double ty = hero_->y;
 
-  // 2.
+  // The free fireball takes off.
   const int i = fbs_[0].busy ? 1 : 0;
   Fireball& fb = fbs_[i];
   fb.busy = true;
   launched_ = true;
   lastLaunch_ = nowS;
 
-  // 3. Scale by depth band; a y on a band's edge keeps the scale it had.
+  // Scale by depth band; a y on a band's edge keeps the scale it had.
   qm::Sprite* o = fb.obj;
   o->setFrame(1);
   double sc = -1;
@@ -390,7 +390,7 @@ void CaveScene::launcherTick() {
   else if (ty > 0.75 * H_ && ty < H_) sc = 0.25;
   if (sc > 0) o->xScale = o->yScale = sc;
 
-  // 4. From the dragon.
+  // From the dragon.
   o->x = dragonRaw_->x;
   o->y = dragonRaw_->y;
   o->isVisible = true;
@@ -398,7 +398,7 @@ void CaveScene::launcherTick() {
   popupBehind_ = true;
   o->play();
 
-  // 5. A body only in flight.
+  // A body only in flight.
   static constexpr play::Body kBodies[2] = {play::Body::Fb1, play::Body::Fb2};
   qm::cancelTimer(fb.bodyTimer);
   fb.bodyTimer = qm::after(
@@ -414,10 +414,10 @@ void CaveScene::launcherTick() {
       },
       o);
 
-  // 6.
+  // Its sound.
   sfx_mgr::fireball();
 
-  // 7, 8. Flight; harmless 100 ms after landing; fireball 1 stays in sight
+  // Flight; harmless 100 ms after landing; fireball 1 stays in sight
   // 550 ms after landing, fireball 2 150 ms.
   fb.flight = qm::tweenTo(o, play::Props().x(tx).y(ty), kFlightMs, 0, qm::Easing::Linear, [this, i] {
     Fireball& f = fbs_[i];
@@ -470,14 +470,14 @@ void CaveScene::onContact(const qm::Collision& c) {
   else if (c.object2 == hero_) other = c.object1;
   if (!other) return;
 
-  // 1. Ordinary items.
+  // Ordinary items.
   for (Item& it : items_) {
     if (it.kind != ItemKind::Key && other == it.obj) {
       if (it.hasHome) pickup(it);
       return;
     }
   }
-  // 2. Deadly.
+  // Deadly.
   if (hasSpider_ && other == spider_) return die("spider");
   if (hasKnight_ && other == knight_) return die("knight");
   if (numSkeletons_ > 0 && other == skeletons_[0].obj) return die("skeleton");
@@ -486,13 +486,13 @@ void CaveScene::onContact(const qm::Collision& c) {
   if (orge_ && other == orge_) return die("orge");
   if (fbs_[0].obj && other == fbs_[0].obj) return die("fireball");
   if (fbs_[1].obj && other == fbs_[1].obj) return die("fireball");
-  // 3. The key.
+  // The key.
   Item& key = items_[static_cast<int>(ItemKind::Key)];
   if (other == key.obj) {
     if (key.hasHome) takeKey(key);
     return;
   }
-  // 4. The open exit door.
+  // The open exit door.
   if (other == exitDoor_ && pickupCounter_ == pickupTarget_) completeLevel();
 }
 

@@ -50,25 +50,25 @@ bool CaveScene::onScreenTouch(const qm::TouchEvent& e) {
 
 void CaveScene::retry() {
   auto& ph = qm::engine().physics();
-  // 1.
+  // Alive again; the world runs without gravity.
   finished_ = false;
   drag_.releaseJoint("there is still a physics object that could be cleaned up");
   drag_.drop();
   ph.start();
   ph.setGravity(0, 0);
-  // 2.
+  // Doors as at the start.
   exitDoor_->setFrame(1);
   entryDoor_->setFrame(2);
-  // 3.
+  // The orge back at the exit door.
   if (orge_) {
     orge_->x = exitX_;
     orge_->y = exitY_;
   }
-  // 4.
+  // The hero loses its release point and its body until it is placed again.
   hasOrigin_ = false;
   hero_->rotation = 0;
   if (hero_->body()) ph.removeBody(hero_);
-  // 5. 150 ms: the hero's body back, alive, popup gone, fading in.
+  // 150 ms: the hero's body back, alive, popup gone, fading in.
   later(150, [this] {
     giveHeroBody();
     dead_ = false;
@@ -76,17 +76,17 @@ void CaveScene::retry() {
     hero_->alpha = 0;
     qm::tweenTo(hero_, play::Props().alpha(1), 100, 100);
   });
-  // 6.
+  // The hero waits in the door.
   waiting_ = true;
-  // 7.
+  // No fireball in flight.
   freeFireballs();
-  // 8.
+  // The slug back in the ground.
   resetSlug();
-  // 9.
+  // The items off the screen.
   later(10, [this] {
     for (Item& it : items_) if (it.obj) it.obj->x = -0.5 * W_;
   });
-  // 10. Only the newest retry places the hero.
+  // Only the newest retry places the hero.
   qm::cancelTimer(placeTimer_);
   placeTimer_ = later(150, [this] {
     placeTimer_ = 0;
@@ -98,7 +98,7 @@ void CaveScene::retry() {
     hero_->setFrame(1);
     hero_->pause();
   });
-  // 11.
+  // Items to collect again from the first; armed 100 ms later.
   armed_ = false;
   resetItems();
   later(100, [this] {
@@ -107,10 +107,10 @@ void CaveScene::retry() {
     if (dragonVisible_ && dragonRaw_) dragonRaw_->isVisible = true;
     if (spider_) spider_->isVisible = true;
   });
-  // 12.
+  // The exit door shut again; the count restarts.
   if (exitDoor_->body()) ph.removeBody(exitDoor_);
   pickupCounter_ = 1;
-  // 13.
+  // The popup's touch again a little later; the hero may be dragged.
   later(150, [this] { screenTouchOn_ = true; });
   heroTouchOn_ = true;
 }

@@ -105,13 +105,13 @@ void CaveScene::heroTick() {
   qm::Body* body = h->body();
   double vx = 0, vy = 0;
   bool stopX = false, stopY = false;
-  // 1. Released: back at the release point.
+  // Released: back at the release point.
   if (!drag_.hasJoint() && hasOrigin_) {
     h->x = originX_;
     h->y = originY_;
     stopX = stopY = true;
   }
-  // 2. Bounds; a clamped coordinate is written into the release point too.
+  // Bounds; a clamped coordinate is written into the release point too.
   const double minY = geo::kHeroMinY * H_, maxY = geo::kHeroMaxY * H_;
   const double minX = geo::kHeroMinX * W_, maxX = geo::kHeroMaxX * W_;
   if (h->y < minY || h->y > maxY) {
@@ -124,7 +124,7 @@ void CaveScene::heroTick() {
     if (hasOrigin_) originX_ = h->x;
     stopX = true;
   }
-  // 3. Ceiling profile (mirrored with the level).
+  // Ceiling profile (mirrored with the level).
   const double bandX = mirrored_ ? W_ - h->x : h->x;
   const double y = apply_ceiling(bandX, h->y, W_, H_);
   if (y != h->y) {
@@ -138,7 +138,7 @@ void CaveScene::heroTick() {
     vy = stopY ? 0 : v.y;
     if (vx != v.x || vy != v.y) body->setLinearVelocity(vx, vy);
   }
-  // 4. Upright, facing its direction, at play scale once out of the door.
+  // Upright, facing its direction, at play scale once out of the door.
   if (!dead_) {
     h->rotation = 0;
     const Facing facing = drag_.facing;

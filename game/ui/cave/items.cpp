@@ -86,14 +86,14 @@ void CaveScene::resetItems() {
 
 void CaveScene::spawnItem() {
   auto& rnd = qm::engine().random();
-  // 1. One in five is a fruit or a gem, else a coin; the key comes last.
+  // One in five is a fruit or a gem, else a coin; the key comes last.
   ItemKind kind = ItemKind::Coin;
   if (rnd.range(1, 5) == 1) {
     const int f = rnd.range(1, 3);
     kind = f == 1 ? ItemKind::Apple : f == 2 ? ItemKind::Cherry : ItemKind::Gem;
   }
   if (pickupCounter_ == pickupTarget_ - 1) kind = ItemKind::Key;
-  // 2. The spot, drawn now.
+  // The spot, drawn now.
   double x = rnd.range(static_cast<int>(std::floor(0.05 * W_)), static_cast<int>(std::floor(0.95 * W_)));
   const double y = rnd.range(static_cast<int>(std::floor(0.6 * H_)), static_cast<int>(std::floor(0.95 * H_)));
   // A spot on a rock (the one in the floor's far corner reaches into the
@@ -107,7 +107,7 @@ void CaveScene::spawnItem() {
     const double dx = std::sqrt(reach * reach - dy * dy);
     x = x >= r.homeX ? std::ceil(r.homeX + dx) : std::floor(r.homeX - dx);
   }
-  // 3. Placed 500 ms later.
+  // Placed 500 ms later.
   const int index = static_cast<int>(kind);
   Item& it = items_[index];
   qm::cancelTimer(it.spawnTimer);
@@ -174,18 +174,18 @@ void CaveScene::takeKey(Item& it) {
 
 // The hero walked into the open exit door.
 void CaveScene::completeLevel() {
-  // 1.
+  // Done: no more touches or tick; the world stops.
   finished_ = true;
   screenTouchOn_ = false;
   detachTick();
   qm::engine().physics().pause();
   drag_.releaseJoint("there is still a physics object that could be cleaned up");
-  // 2. Into the door.
+  // Into the door.
   const double sx = drag_.facing == Facing::Left ? -0.1 : 0.1;
   qm::tweenTo(hero_, play::Props().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
-  // 3. Progress (stores die_cnt_on_this_screen 0, on_deck, level, badge).
+  // Progress (stores die_cnt_on_this_screen 0, on_deck, level, badge).
   progress::advance_after_cave(level_);
-  // 4, 5. The tally, then the bridge of the next level.
+  // The tally, then the bridge of the next level.
   tally_.run(counts_, world_, hero_, exitX_, exitY_, [this] {
     if (leaving_) return;
     if (hero_) hero_->isVisible = false;
