@@ -352,6 +352,13 @@ void clearTextureCache() {
   }
 }
 
+std::vector<std::string> residentPictureFiles() {
+  std::vector<std::string> out;
+  for (const auto& [file, e] : cache())
+    if (e.tex && e.tex->decoded()) out.push_back(file);
+  return out;
+}
+
 std::size_t textureCacheSize() { return cache().size(); }
 
 std::vector<std::string> loadedTextureFiles() {

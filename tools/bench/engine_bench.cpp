@@ -14,6 +14,8 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <vector>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "app/assets_check.h"
 #include "app/harness.h"
 #include "engine/engine.h"
+#include "engine/texture.h"
 #include "engine/renderer.h"
 
 namespace {
@@ -241,6 +244,42 @@ void BM_StartupToFirstFrame(benchmark::State& st) {
   SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Its floor: a plain SDL program loading the same pictures the game's first
+// frame drew (IMG_Load, then a texture for the same software renderer; the
+// drawing itself left out).
+// The game's list is taken from one start-up outside the timing.
+void BM_StartupRawFloor(benchmark::State& st) {
+  qm::setConsoleEcho(false);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
+  std::vector<std::string> files;
+  {
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    app::RunOptions o;
+    o.assetsDir = QM_SOURCE_RES;
+    app::Harness h(o);
+    h.engine().attachRenderer(r);
+    h.frames(1);
+    h.engine().draw();
+    files = qm::residentPictureFiles();
+    h.engine().attachRenderer(nullptr);
+    SDL_DestroyRenderer(r);
+  }
+  for (auto _ : st) {
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    for (const std::string& f : files) {
+      SDL_Surface* s = IMG_Load(f.c_str());
+      if (!s) continue;
+      SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+      SDL_FreeSurface(s);
+      SDL_DestroyTexture(t);
+    }
+    SDL_DestroyRenderer(r);
+  }
+  st.counters["pictures"] = static_cast<double>(files.size());
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_StartupRawFloor)->Unit(benchmark::kMillisecond);
 
 // One automation state of the main menu (what a closed-loop driver asks
 // for every step): walking the named objects and building the JSON.
