@@ -43,6 +43,20 @@ std::string executablePath() {
 }  // namespace
 
 Harness::Harness(const RunOptions& o) {
+  try {
+    start(o);
+  } catch (...) {
+    // A start that fails leaves nothing behind: no engine, no temporary folder.
+    engine_.reset();
+    if (ownsDataDir_) {
+      std::error_code ec;
+      std::filesystem::remove_all(dataDir_, ec);
+    }
+    throw;
+  }
+}
+
+void Harness::start(const RunOptions& o) {
   if (o.pixelW <= 0 || o.pixelH <= 0) throw std::invalid_argument("the pixel size must be positive");
   if (o.dataDir.empty()) {
     dataDir_ = makeTempDir();

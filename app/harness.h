@@ -59,6 +59,7 @@ class Harness {
   nlohmann::json objectState(const std::string& name);
 
  private:
+  void start(const RunOptions& o);
   void step();
   std::unique_ptr<qm::Engine> engine_;
   std::function<void()> stepHook_;

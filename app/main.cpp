@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/assets_check.h"
 #include "app/harness.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   qm::setVerbose(o.verbose);
+  app::makeAssetFailuresFatal();
   if (!o.headless && !o.window) return app::runWindow(o, argv[0]);
 
   std::vector<std::string> lines;

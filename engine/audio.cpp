@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/asset_probe.h"
 #include "engine/log.h"
 
 namespace qm {
@@ -115,6 +116,7 @@ class SilentAudio final : public Audio {
       if (sounds_[i].path == path && sounds_[i].kind == kind) return static_cast<SoundId>(i + 1);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(joinPath(dir_, path), ec)) {
+      reportAssetFailure(path, "is missing");
       log("audio", "cannot load \"" + path + "\": no such file");
       return 0;
     }
@@ -145,45 +147,9 @@ class SilentAudio final : public Audio {
 
 // While the audio device is probed, the sound libraries' own messages to
 // standard error (a missing sound card makes the ALSA library print a dozen
-// lines) are caught and passed on as debug lines: --verbose shows them, a
-// normal run shows only our one line about playing silently.
-class CaughtStderr {
- public:
-  CaughtStderr() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    std::fflush(stderr);
-    file_ = std::tmpfile();
-    saved_ = file_ ? dup(2) : -1;
-    if (saved_ >= 0 && dup2(fileno(file_), 2) < 0) {
-      close(saved_);
-      saved_ = -1;
-    }
-#endif
-  }
-  ~CaughtStderr() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      dup2(saved_, 2);
-      close(saved_);
-      std::rewind(file_);
-      char line[512];
-      while (std::fgets(line, sizeof line, file_)) {
-        std::string l(line);
-        while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
-        if (!l.empty()) debugLine("audio", l);
-      }
-    }
-    if (file_) std::fclose(file_);
-#endif
-  }
-  CaughtStderr(const CaughtStderr&) = delete;
-  CaughtStderr& operator=(const CaughtStderr&) = delete;
-
- private:
-  std::FILE* file_ = nullptr;
-  int saved_ = -1;
-};
+// lines) are caught (CaughtStderr, engine/log.h) and passed on as debug
+// lines: --verbose shows them, a normal run shows only our one line about
+// playing silently.
 
 class MixerAudio final : public Audio {
  public:
@@ -193,7 +159,7 @@ class MixerAudio final : public Audio {
   bool open() {
     std::string why;
     {
-      CaughtStderr quiet;
+      CaughtStderr quiet("audio");
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = std::string("no audio: ") + SDL_GetError();
       } else {
@@ -315,6 +281,7 @@ class MixerAudio final : public Audio {
         e.chunk = Mix_LoadWAV_RW(rw, 1);
     }
     if (!e.music && !e.chunk) {
+      reportAssetFailure(path, std::string("cannot be decoded: ") + Mix_GetError());
       log("audio", "cannot load \"" + path + "\": " + Mix_GetError());
       return 0;
     }

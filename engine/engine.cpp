@@ -110,6 +110,9 @@ std::int64_t Engine::osTime() const {
 }
 
 void Engine::showNotice(const std::string& text, double ms) {
+  // The notice is the platform's, not the scene's that asked: it fades out
+  // on time even if that scene hides first.
+  OwnerScope nobody{Owner{}};
   if (Group* old = notice_.get()) old->removeSelf();
   Group* g = stage_.root().make<Group>();
   g->name = "notice";

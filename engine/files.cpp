@@ -420,19 +420,20 @@ namespace qm {
 
 std::string Files::checkResources(const std::string& resourceDir,
                                   const std::vector<std::string>& names) {
-  namespace fs = std::filesystem;
+  // One stat and one byte read per file: this runs at every start-up.
   for (const std::string& n : names) {
-    const fs::path p = fs::path(resourceDir) / n;
-    std::error_code ec;
+    const std::string p = joinPath(resourceDir, n);
     const char* problem = nullptr;
-    if (!fs::exists(p, ec)) {
-      problem = "missing asset ";
-    } else if (!fs::is_regular_file(p, ec)) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) {
+      problem = errno == ENOENT || errno == ENOTDIR ? "missing asset " : "unreadable asset ";
+    } else if (!S_ISREG(st.st_mode)) {
       problem = "asset is not a file: ";
     } else {
-      std::ifstream in(p, std::ios::binary);
+      const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
       char c;
-      if (!in || !in.get(c)) problem = fs::file_size(p, ec) == 0 && !ec ? "empty asset " : "unreadable asset ";
+      if (fd < 0 || ::read(fd, &c, 1) != 1) problem = st.st_size == 0 && fd >= 0 ? "empty asset " : "unreadable asset ";
+      if (fd >= 0) ::close(fd);
     }
     if (problem) return std::string(problem) + n + " (in " + resourceDir + ")";
   }

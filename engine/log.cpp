@@ -2,6 +2,8 @@
 // (unless echo is off) and are always kept in events().console.
 #include "engine/log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace qm {
@@ -29,6 +31,52 @@ void debugLine(const std::string& module, const std::string& line) {
   if (!g_verbose || !g_echo) return;
   std::fprintf(stderr, "%s: %s\n", module.c_str(), line.c_str());
   std::fflush(stderr);
+}
+
+namespace {
+// One scratch file for every capture of the run (made on first use), so a
+// capture costs a few calls, not a new file.
+std::FILE* scratch() {
+  static std::FILE* f = std::tmpfile();
+  return f;
+}
+int g_capturing = 0;   // nested captures leave it to the outermost
+}  // namespace
+
+CaughtStderr::CaughtStderr(const char* module) : module_(module) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (g_capturing++ > 0) return;
+  std::FILE* f = scratch();
+  if (!f) return;
+  std::fflush(stderr);
+  if (ftruncate(fileno(f), 0) != 0) return;
+  std::rewind(f);
+  saved_ = dup(2);
+  if (saved_ >= 0 && dup2(fileno(f), 2) < 0) {
+    close(saved_);
+    saved_ = -1;
+  }
+  if (saved_ >= 0) file_ = f;
+#endif
+}
+
+CaughtStderr::~CaughtStderr() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  --g_capturing;
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  dup2(saved_, 2);
+  close(saved_);
+  std::fflush(file_);
+  if (lseek(fileno(file_), 0, SEEK_CUR) <= 0) return;   // nothing was printed: the usual case
+  std::rewind(file_);
+  char line[512];
+  while (std::fgets(line, sizeof line, file_)) {
+    std::string l(line);
+    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+    if (!l.empty()) debugLine(module_, l);
+  }
+#endif
 }
 
 void setVerbose(bool on) { g_verbose = on; }

@@ -6,6 +6,8 @@
 // so the automation `state` can show what happened since the last query.
 // The game records sounds, badges and analytics calls the same way.
 #pragma once
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,6 +22,23 @@ void print(const std::string& line);
 // A library's debug line (e.g. the audio driver's own messages): on the
 // console only when verbose, never in the record.
 void debugLine(const std::string& module, const std::string& line);
+
+// While one lives, what libraries write straight to standard error (file
+// descriptor 2) is caught; when it dies the lines are passed on as debug
+// lines of `module` (shown with --verbose only). For library calls that print
+// on failure, so a failure stays our own one line.
+class CaughtStderr {
+ public:
+  explicit CaughtStderr(const char* module);
+  ~CaughtStderr();
+  CaughtStderr(const CaughtStderr&) = delete;
+  CaughtStderr& operator=(const CaughtStderr&) = delete;
+
+ private:
+  const char* module_;
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
 
 // What happened since the previous `takeEvents()`.
 struct EventRecord {

@@ -218,6 +218,7 @@ struct Physics::Impl {
   std::unique_ptr<b2World> world;
   b2Body* ground = nullptr;   // anchor for touch joints
   bool paused = false;
+  std::function<void()> beforeWorldStep;
   b2Vec2 gravity{0.0f, 9.8f};
   Vec2 gravityAsSet{0, 9.8};
   std::vector<std::unique_ptr<Body>> bodies;            // in order of creation
@@ -549,6 +550,7 @@ void Physics::step(double dtSeconds) {
   if (m.paused) return;
 
   // 2. Step. The collector only records serials; no game code runs in here.
+  if (m.beforeWorldStep) m.beforeWorldStep();
   m.world->Step(static_cast<float>(dtSeconds), kVelocityIterations, kPositionIterations);
 
   // 3. Moving bodies write their place back to their object.
@@ -602,6 +604,8 @@ std::size_t Physics::jointCount() const {
   return static_cast<std::size_t>(std::count_if(impl_->joints.begin(), impl_->joints.end(),
                                                 [](const auto& j) { return j->joint_ != nullptr; }));
 }
+void Physics::setBeforeWorldStep(std::function<void()> fn) { impl_->beforeWorldStep = std::move(fn); }
+
 b2World* Physics::world() const { return impl_->world.get(); }
 
 std::vector<Body*> Physics::touching(const DisplayObject* obj) const {

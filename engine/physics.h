@@ -178,6 +178,9 @@ class Physics {
   std::size_t bodyCount() const;
   std::size_t jointCount() const;   // active touch joints
   b2World* world() const;
+  // Called right before each world step, after moved objects have moved
+  // their bodies (comparison programs record what the world is stepped from).
+  void setBeforeWorldStep(std::function<void()> fn);
 
   struct Impl;
 

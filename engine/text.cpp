@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/asset_probe.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -45,6 +46,9 @@ TTF_Font* openFont(const std::string& font, int pt) {
   if (auto it = f.find(key); it != f.end()) return it->second;
   TTF_Font* out = nullptr;
   if (ttfReady() && !file.empty()) out = TTF_OpenFont(file.c_str(), pt);
+  if (!out && !file.empty() && ttfReady())
+    reportAssetFailure(file.rfind(assetRoot() + "/", 0) == 0 ? file.substr(assetRoot().size() + 1) : file,
+                       std::string("cannot be opened as a font: ") + TTF_GetError());
   if (!out && reported().insert(font).second)
     log("text", "cannot open font " + font + (file.empty() ? "" : " (" + file + ")") + ": " +
                     (file.empty() ? "no such file" : TTF_GetError()));

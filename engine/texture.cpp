@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/asset_probe.h"
 #include "engine/log.h"
 
 namespace qm {
@@ -174,10 +175,19 @@ void Texture::load() {
 #ifndef __EMSCRIPTEN__
   if (!prefetcher().take(this, surface_))
 #endif
+  {
+    CaughtStderr quiet("texture");   // libpng prints its own line on a damaged file
     surface_ = toRGBA(IMG_Load(file_.c_str()));
+  }
   if (!surface_) {
     std::FILE* f = std::fopen(file_.c_str(), "rb");
     if (f) std::fclose(f);
+    std::string rel = file_;
+    const std::string& root = assetRoot();
+    if (!root.empty() && rel.size() > root.size() + 1 && rel.compare(0, root.size(), root) == 0 &&
+        rel[root.size()] == '/')
+      rel = rel.substr(root.size() + 1);
+    reportAssetFailure(rel, f ? std::string("cannot be decoded: ") + IMG_GetError() : "is missing");
     static std::set<std::string> reported;   // one line per file for the whole run
     if (reported.insert(file_).second)
       log("texture", f ? "cannot read picture " + file_ + ": " + IMG_GetError()
@@ -340,6 +350,13 @@ void clearTextureCache() {
     if (it->second.tex.use_count() > 1) ++it;
     else it = c.erase(it);
   }
+}
+
+std::vector<std::string> residentPictureFiles() {
+  std::vector<std::string> out;
+  for (const auto& [file, e] : cache())
+    if (e.tex && e.tex->decoded()) out.push_back(file);
+  return out;
 }
 
 std::size_t textureCacheSize() { return cache().size(); }

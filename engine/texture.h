@@ -98,6 +98,8 @@ void prefetchTextures(const std::vector<std::string>& paths);
 // Lets go of every cached picture nobody else holds (the engine ends); stops
 // decoding ahead.
 void clearTextureCache();
+// The files of the pictures decoded so far and still resident (the cache's).
+std::vector<std::string> residentPictureFiles();
 // Pictures the cache holds (resident or not yet decoded).
 std::size_t textureCacheSize();
 

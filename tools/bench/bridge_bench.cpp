@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/harness.h"
 #include "engine/engine.h"
@@ -48,6 +49,7 @@ struct BusyBridge {
     o.assetsDir = assets();
     o.startGame = false;
     h = std::make_unique<app::Harness>(o);
+    qm::Files::setBackgroundWrites(true);   // as the game's own runs write its settings
     game::start();
     h->frames(1);
     h->set("on_deck", 34);
@@ -62,6 +64,7 @@ struct BusyBridge {
   ~BusyBridge() {
     h->engine().attachRenderer(nullptr);
     h.reset();
+    qm::Files::setBackgroundWrites(false);   // what the next benchmark expects
     if (sdl) SDL_DestroyRenderer(sdl);
     if (surface) SDL_FreeSurface(surface);
     qm::setConsoleEcho(true);
@@ -119,5 +122,48 @@ void BM_BridgeBox2DBareStep(benchmark::State& st) {
   st.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }
 BENCHMARK(BM_BridgeBox2DBareStep)->Unit(benchmark::kMicrosecond);
+
+// The same floor replaying the game's moves (see world_copy.h): 600 steps
+// of the game's world recorded as it stood right before each step, the copy
+// brought to each in turn (untimed) and stepped (timed). Where a body comes
+// or goes (a fireball thrown) the recording starts a new copy of the world.
+void BM_BridgeBox2DReplayedStep(benchmark::State& st) {
+  BusyBridge b(false);
+  qm::Physics& ph = b.h->engine().physics();
+  struct Segment {
+    std::unique_ptr<b2World> world;
+    std::vector<b2Body*> bodies;
+    std::vector<qmbench::WorldState> steps;
+  };
+  std::vector<Segment> segs;
+  ph.setBeforeWorldStep([&] {
+    qmbench::WorldState now = qmbench::record(*ph.world());
+    if (segs.empty() || segs.back().steps.back().size() != now.size()) {
+      Segment seg;
+      seg.world = std::make_unique<b2World>(ph.world()->GetGravity());
+      qmbench::copyBodies(*ph.world(), *seg.world);
+      seg.bodies = qmbench::bodiesInSourceOrder(*seg.world);
+      segs.push_back(std::move(seg));
+    }
+    segs.back().steps.push_back(std::move(now));
+  });
+  b.h->frames(600);
+  ph.setBeforeWorldStep(nullptr);
+  std::size_t s = 0, i = 0, total = 0;
+  for (const Segment& seg : segs) total += seg.steps.size();
+  for (auto _ : st) {
+    st.PauseTiming();
+    if (i == segs[s].steps.size()) {
+      i = 0;
+      s = (s + 1) % segs.size();
+    }
+    qmbench::apply(segs[s].steps[i++], segs[s].bodies);
+    st.ResumeTiming();
+    segs[s].world->Step(1.0f / 60, 8, 3);
+  }
+  st.counters["recorded_steps"] = static_cast<double>(total);
+  st.counters["copies"] = static_cast<double>(segs.size());
+}
+BENCHMARK(BM_BridgeBox2DReplayedStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

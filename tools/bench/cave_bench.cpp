@@ -71,6 +71,7 @@ struct BusyCave {
     // is the game's own work rather than the disk's.
     if (const char* d = std::getenv("QM_BENCH_DOCS")) o.dataDir = d;
     h = std::make_unique<app::Harness>(o);
+    qm::Files::setBackgroundWrites(true);   // as the game's own runs write its settings
     game::start();
     h->frames(1);
     h->set("on_deck", 34);
@@ -90,6 +91,7 @@ struct BusyCave {
   }
   ~BusyCave() {
     h.reset();
+    qm::Files::setBackgroundWrites(false);   // what the next benchmark expects
     if (sdl) SDL_DestroyRenderer(sdl);
     if (surface) SDL_FreeSurface(surface);
   }
@@ -202,5 +204,36 @@ void BM_CaveBox2DBareStep(benchmark::State& st) {
   st.counters["bodies"] = world.GetBodyCount();
 }
 BENCHMARK(BM_CaveBox2DBareStep)->Unit(benchmark::kMicrosecond);
+
+// The same floor replaying the game's moves (see world_copy.h): 600 steps
+// of the played cave recorded before each world step, replayed in turn.
+void BM_CaveBox2DReplayedStep(benchmark::State& st) {
+  BusyCave c(false);
+  qm::Physics& ph = c.h->engine().physics();
+  b2World world(ph.world()->GetGravity());
+  qmbench::copyBodies(*ph.world(), world);
+  std::vector<qmbench::WorldState> steps;
+  ph.setBeforeWorldStep([&] { steps.push_back(qmbench::record(*ph.world())); });
+  for (int k = 0; k < 600 && !c.scene().dead(); ++k) {
+    c.h->engine().step();
+    c.dodge();
+  }
+  ph.setBeforeWorldStep(nullptr);
+  if (steps.empty() || qmbench::record(*ph.world()).size() != qmbench::record(world).size()) {
+    st.SkipWithError("the cave's bodies changed while recording");
+    return;
+  }
+  const auto bodies = qmbench::bodiesInSourceOrder(world);
+  std::size_t i = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    qmbench::apply(steps[i++ % steps.size()], bodies);
+    st.ResumeTiming();
+    world.Step(1.0f / 60, 8, 3);
+  }
+  st.counters["bodies"] = static_cast<double>(world.GetBodyCount());
+  st.counters["recorded_steps"] = static_cast<double>(steps.size());
+}
+BENCHMARK(BM_CaveBox2DReplayedStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <vector>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +24,7 @@
 #include "app/assets_check.h"
 #include "app/harness.h"
 #include "engine/engine.h"
+#include "engine/texture.h"
 #include "engine/renderer.h"
 
 namespace {
@@ -240,6 +245,42 @@ void BM_StartupToFirstFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 
+// Its floor: a plain SDL program loading the same pictures the game's first
+// frame drew (IMG_Load, then a texture for the same software renderer; the
+// drawing itself left out).
+// The game's list is taken from one start-up outside the timing.
+void BM_StartupRawFloor(benchmark::State& st) {
+  qm::setConsoleEcho(false);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
+  std::vector<std::string> files;
+  {
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    app::RunOptions o;
+    o.assetsDir = QM_SOURCE_RES;
+    app::Harness h(o);
+    h.engine().attachRenderer(r);
+    h.frames(1);
+    h.engine().draw();
+    files = qm::residentPictureFiles();
+    h.engine().attachRenderer(nullptr);
+    SDL_DestroyRenderer(r);
+  }
+  for (auto _ : st) {
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    for (const std::string& f : files) {
+      SDL_Surface* s = IMG_Load(f.c_str());
+      if (!s) continue;
+      SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+      SDL_FreeSurface(s);
+      SDL_DestroyTexture(t);
+    }
+    SDL_DestroyRenderer(r);
+  }
+  st.counters["pictures"] = static_cast<double>(files.size());
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_StartupRawFloor)->Unit(benchmark::kMillisecond);
+
 // One automation state of the main menu (what a closed-loop driver asks
 // for every step): walking the named objects and building the JSON.
 void BM_StateOfMenu(benchmark::State& st) {
@@ -260,6 +301,37 @@ void BM_EssentialAssetCheck(benchmark::State& st) {
   st.counters["files"] = static_cast<double>(app::essentialAssets().size());
 }
 BENCHMARK(BM_EssentialAssetCheck)->Unit(benchmark::kMicrosecond);
+
+// The floor the check is measured against: SDL itself loading the same files
+// (every picture decoded, every sound decoded, every font opened), which is
+// what the check stands in for. The check is meant to cost a small fraction
+// of this (headers are read, nothing is decoded).
+void BM_RawSdlLoadOfEssentialAssets(benchmark::State& st) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    st.SkipWithError("no audio device to decode sounds with");
+    return;
+  }
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  if (!TTF_WasInit()) TTF_Init();
+  const std::string res = QM_SOURCE_RES;
+  for (auto _ : st) {
+    for (const std::string& name : app::essentialAssets()) {
+      const std::string path = res + "/" + name;
+      const std::string ext = name.substr(name.rfind('.') + 1);
+      if (ext == "png") {
+        SDL_FreeSurface(IMG_Load(path.c_str()));
+      } else if (ext == "mp3") {
+        if (Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1)) Mix_FreeChunk(c);
+      } else if (TTF_Font* f = TTF_OpenFont(path.c_str(), 12)) {
+        TTF_CloseFont(f);
+      }
+    }
+  }
+  st.counters["files"] = static_cast<double>(app::essentialAssets().size());
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+BENCHMARK(BM_RawSdlLoadOfEssentialAssets)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

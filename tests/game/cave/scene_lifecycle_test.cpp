@@ -94,5 +94,19 @@ TEST(SceneLifecycle, ADelayedChangeOfSceneDiesWithTheScreenThatAskedForIt) {
   }
 }
 
+// What the platform shows on a screen's behalf (the share notice) is not the
+// screen's: it still goes away on time when that screen is left at once.
+TEST(SceneLifecycle, ANoticeAskedForByAScreenOutlivesIt) {
+  CaveRun r(1, {}, 0);
+  r.h->gotoScene("menu");
+  r.h->wait(1000);
+  ASSERT_TRUE(r.h->tapObject("share_button"));
+  r.h->wait(400);   // the press animation, then the notice
+  ASSERT_TRUE(r.h->state()["objects"].contains("notice"));
+  r.h->gotoScene("cave");
+  r.h->wait(4000);
+  EXPECT_FALSE(r.h->state()["objects"].contains("notice"));
+}
+
 }  // namespace
 }  // namespace cave_test
