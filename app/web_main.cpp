@@ -220,6 +220,7 @@ int main() {
   EM_ASM(
       {
         var dir = UTF8ToString($0);
+        Module.qmDocs = dir;
         Module.qmPersist = function() {
           if (Module.qmPersisting) {
             Module.qmPersistAgain = true;

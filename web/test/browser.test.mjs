@@ -53,7 +53,7 @@ test('the game in a phone browser', async (t) => {
         // From the hero at the door, down onto the walkway and along it.
         const points = [[at.door.x, at.door.y]];
         for (let dx = 2; dx <= 62; dx += 4) points.push([at.door.x + dx, at.door.y + 20.2]);
-        await dragContent(page, points);
+        await dragContent(page, points, { paced: true });   // finger speed whatever the frame rate
       },
       expect: (s) => s.flags.waiting_at_door === false && s.objects.gfx_player_run.x > at.door.x + 20 },
     { name: 'a reload keeps the settings', act: () => page.reload(),
@@ -74,6 +74,20 @@ test('the game in a phone browser', async (t) => {
         await page.goto(server.url);
       },
       expect: (s) => s.scene === 'splash' && s.settings.muted === true },
+    { name: 'a corrupt stored settings file: defaults, the file kept aside', act: async () => {
+        await evaluate(page, `(() => {
+          FS.writeFile(window.Module.qmDocs + '/settings.json', '{"muted": tru');
+          window.Module.qmPersist();
+        })()`);
+        await waitForState(page, async () => !(await evaluate(page, 'window.Module.qmPersisting')), 'stored');
+        await page.reload();
+      },
+      // (The load's console line arrives with the first state after it,
+      // before the splash may be up.)
+      expect: async (s) => s.settings.muted !== true &&   // back to the defaults
+        s.events.console.some((l) => /settings\.json.*starting from defaults/.test(l)) &&
+        (await evaluate(page, `FS.readFile(window.Module.qmDocs + '/settings.json.bad', { encoding: 'utf8' })`))
+          === '{"muted": tru' },
   ];
 
   try {

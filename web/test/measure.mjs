@@ -89,7 +89,7 @@ for (const scale of [1, 2, 3]) {
     else if (w[0] === 'frames' && +w[1] > 1 && pts.length) { for (let i = 0; i < +w[1]; i++) pts.push(pts[pts.length - 1]); }
     else if (w[0] === 'touch' && w[1] === 'ended') { segments.push(pts); pts = []; }
   }
-  for (const seg of segments) await dragContent(page, seg);
+  for (const seg of segments) await dragContent(page, seg, { paced: true });
   try {
     await waitForState(page, (s) => s.scene === 'cave' && s.objects.gfx_player_run && s.objects.gfx_player_run.alpha === 1, 'cave', 15000);
     await page.waitForTimeout(2500);   // the slide in from the bridge is over

@@ -104,16 +104,20 @@ export async function tapObject(page, name) {
   await page.touchscreen.tap(x, y);
 }
 
-// One finger through `points` (content units), a point per animation frame.
-export async function dragContent(page, points) {
+// One finger through `points` (content units), a point per animation frame;
+// with `paced` a point per 1/60 s of real time instead (a slow page then
+// gets the later points of a frame's worth at once, as a finger would).
+export async function dragContent(page, points, { paced = false } = {}) {
   const s = await stateOf(page);
   const cdp = await page.context().newCDPSession(page);
   const frame = () => evaluate(page, 'new Promise((r) => requestAnimationFrame(() => r()))');
-  for (let i = 0; i < points.length; i++) {
+  const start = Date.now();
+  for (let i = 0; i < points.length;) {
     const [x, y] = await toPage(page, s, points[i][0], points[i][1]);
     await cdp.send('Input.dispatchTouchEvent', {
       type: i === 0 ? 'touchStart' : 'touchMove', touchPoints: [{ x, y, id: 1 }] });
     await frame();
+    i = paced ? Math.max(i + 1, Math.min(points.length - 1, Math.floor((Date.now() - start) / (1000 / 60)))) : i + 1;
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await frame();
