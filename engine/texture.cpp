@@ -247,7 +247,8 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
 
 std::size_t Texture::bytes() const {
   std::size_t n = surface_ ? static_cast<std::size_t>(surface_->pitch) * surface_->h : 0;
-  if (w_ > 0 && h_ > 0) n += gpu_.size() * static_cast<std::size_t>(w_) * h_ * 4;   // each upload's copy
+  if (w_ > 0 && h_ > 0)   // each upload's copy, at the file's own pixel size
+    n += gpu_.size() * static_cast<std::size_t>(w_) * density_ * h_ * density_ * 4;
   return n;
 }
 
