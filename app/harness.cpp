@@ -132,6 +132,7 @@ void Harness::frames(int n) {
 
 void Harness::wait(double ms) {
   if (!(ms > 0)) return;
+  ms = std::min(ms, kMaxWaitMs);
   const double target = engine_->now() + ms - 1e-6;
   while (engine_->now() < target && !closeRequested()) step();
 }
@@ -177,7 +178,7 @@ void Harness::gotoScene(const std::string& scene, qm::Effect e, double ms) {
 
 nlohmann::json Harness::state() { return engine_->state(); }
 
-bool Harness::screenshot(const std::string& path) { return engine_->screenshot(path); }
+bool Harness::screenshot(const std::string& path, std::string* why) { return engine_->screenshot(path, why); }
 
 bool Harness::closeRequested() const { return engine_->platform().closeRequested(); }
 

@@ -29,6 +29,7 @@ struct RunOptions {
 
 class Harness {
  public:
+  static constexpr double kMaxWaitMs = 24.0 * 3600 * 1000;
   explicit Harness(const RunOptions& o = {});
   ~Harness();
   qm::Engine& engine() { return *engine_; }
@@ -37,7 +38,9 @@ class Harness {
   // Time passes only here (and in tap/drag). No step runs once the game has
   // asked to close the application.
   void frames(int n);                       // run n steps
-  void wait(double ms);                     // run steps until ms more game time passed
+  // Run steps until ms more game time passed; at most a day (kMaxWaitMs), as
+  // a drag, so no number of milliseconds runs for ever.
+  void wait(double ms);
   void touch(qm::TouchPhase p, double x, double y, int id = 0);   // delivered next step
   void tap(double x, double y);             // began, one step, ended, one step
   void drag(double x1, double y1, double x2, double y2, double ms, int id = 0);
@@ -45,7 +48,7 @@ class Harness {
   void set(const std::string& key, const nlohmann::json& value);   // putSetting
   void gotoScene(const std::string& scene, qm::Effect e = qm::Effect::None, double ms = 0);
   nlohmann::json state();                   // the automation state (clears events)
-  bool screenshot(const std::string& path);
+  bool screenshot(const std::string& path, std::string* why = nullptr);
   bool closeRequested() const;
 
   // Called after every step (a window showing the run draws and paces there).

@@ -1,5 +1,6 @@
 // quillmarch: the game in a window, or headless from an automation script.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> lines;
   const bool streaming = o.script == "-";
   if (!streaming) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.script, ec)) {
+      std::fprintf(stderr, "quillmarch: the script %s is a directory, not a file\n", o.script.c_str());
+      return 2;
+    }
     std::ifstream in(o.script);
     if (!in) {
       std::fprintf(stderr, "quillmarch: cannot read the script %s\n", o.script.c_str());

@@ -20,12 +20,18 @@ bool parseUint64(const std::string& s, unsigned long long& out) {
 
 }  // namespace
 
+std::string shown(std::string_view token) {
+  constexpr std::size_t kShown = 40;
+  if (token.size() <= kShown) return "\"" + std::string(token) + "\"";
+  return "\"" + std::string(token.substr(0, kShown)) + "...\" (" + std::to_string(token.size()) + " characters)";
+}
+
 bool parseSize(const std::string& s, int& w, int& h) {
   auto x = s.find_first_of("xX");
   if (x == std::string::npos) return false;
   long long a = 0, b = 0;
   if (!parseInt64(s.substr(0, x), a) || !parseInt64(s.substr(x + 1), b)) return false;
-  if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+  if (a < 1 || b < 1 || a > kMaxPixelSide || b > kMaxPixelSide) return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
   return true;
@@ -36,8 +42,9 @@ std::string usage() {
          "Runs the game in a window, or headless from an automation script.\n"
          "\n"
          "  --headless           run without a window (needs --script)\n"
-         "  --size WxH           device size in pixels (default 540x960): the window's\n"
-         "                       size, or the headless output; sets the content area\n"
+         "  --size WxH           device size in pixels (default 540x960, at most\n"
+         "                       8192 on a side): the window's size, or the headless\n"
+         "                       output; sets the content area\n"
          "  --fullscreen         fill the screen (the desktop's resolution); F11 or\n"
          "                       Alt+Enter toggles it in the window\n"
          "  --platform NAME      platform name the game sees: android, ios, linux, ...\n"
@@ -111,7 +118,8 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
     } else if (opt == "--size") {
       if (!takeValue()) return false;
       if (!parseSize(value, out.run.pixelW, out.run.pixelH)) {
-        error = "--size needs WxH in pixels, e.g. 540x960: \"" + value + "\"";
+        error = "--size needs WxH in pixels, each 1 to " + std::to_string(kMaxPixelSide) + ", e.g. 540x960: " +
+                shown(value);
         return false;
       }
       out.sizeGiven = true;
@@ -140,7 +148,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!takeValue()) return false;
       long long e = 0;
       if (!parseInt64(value, e) || e < 0) {
-        error = "--epoch needs whole seconds >= 0: \"" + value + "\"";
+        error = "--epoch needs whole seconds >= 0: " + shown(value);
         return false;
       }
       out.run.epoch = e;
@@ -148,7 +156,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!takeValue()) return false;
       unsigned long long s = 0;
       if (!parseUint64(value, s)) {
-        error = "--seed needs a whole number >= 0: \"" + value + "\"";
+        error = "--seed needs a whole number >= 0: " + shown(value);
         return false;
       }
       out.run.seed = s;
@@ -176,7 +184,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       }
       out.record = value;
     } else {
-      error = "unknown option \"" + args[i] + "\"";
+      error = "unknown option " + shown(args[i]);
       return false;
     }
   }

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/harness.h"
+#include "app/options.h"
 
 namespace app {
 
@@ -80,7 +81,7 @@ bool parseCommand(std::string_view line, int lineNo, Command& out, std::string& 
   for (const auto& s : kSpecs)
     if (w[0] == s.name) spec = &s;
   if (!spec) {
-    error = "unknown command \"" + std::string(w[0]) + "\"";
+    error = "unknown command " + shown(w[0]);
     return false;
   }
   const int nargs = static_cast<int>(w.size()) - 1;
@@ -90,18 +91,18 @@ bool parseCommand(std::string_view line, int lineNo, Command& out, std::string& 
   }
   auto number = [&](std::size_t i, int slot, bool nonNegative) {
     if (!parseNumber(w[i], out.n[slot])) {
-      error = "not a number: \"" + std::string(w[i]) + "\" (" + spec->usage + ")";
+      error = "not a number: " + shown(w[i]) + " (" + spec->usage + ")";
       return false;
     }
     if (nonNegative && out.n[slot] < 0) {
-      error = "must not be negative: \"" + std::string(w[i]) + "\" (" + spec->usage + ")";
+      error = "must not be negative: " + shown(w[i]) + " (" + spec->usage + ")";
       return false;
     }
     return true;
   };
   auto touchId = [&](std::size_t i) {
     if (!parseCount(w[i], out.id)) {
-      error = "touch id must be a whole number >= 0: \"" + std::string(w[i]) + "\"";
+      error = "touch id must be a whole number >= 0: " + shown(w[i]);
       return false;
     }
     return true;
@@ -114,7 +115,7 @@ bool parseCommand(std::string_view line, int lineNo, Command& out, std::string& 
     case Command::Kind::Frames: {
       int n = 0;
       if (!parseCount(w[1], n)) {
-        error = "frames needs a whole number >= 0: \"" + std::string(w[1]) + "\"";
+        error = "frames needs a whole number >= 0: " + shown(w[1]);
         return false;
       }
       out.n[0] = n;
@@ -122,7 +123,7 @@ bool parseCommand(std::string_view line, int lineNo, Command& out, std::string& 
     }
     case Command::Kind::Touch:
       if (!qm::parseTouchPhase(std::string(w[1]), out.touchPhase)) {
-        error = "touch phase must be began, moved, ended or cancelled: \"" + std::string(w[1]) + "\"";
+        error = "touch phase must be began, moved, ended or cancelled: " + shown(w[1]);
         return false;
       }
       return number(2, 0, false) && number(3, 1, false) && (nargs < 4 || touchId(4));
@@ -138,7 +139,7 @@ bool parseCommand(std::string_view line, int lineNo, Command& out, std::string& 
       } else if (w[2] == "up") {
         out.keyPhase = qm::KeyPhase::Up;
       } else {
-        error = "key phase must be down or up: \"" + std::string(w[2]) + "\"";
+        error = "key phase must be down or up: " + shown(w[2]);
         return false;
       }
       return true;
@@ -147,7 +148,7 @@ bool parseCommand(std::string_view line, int lineNo, Command& out, std::string& 
       out.value = nlohmann::json::parse(w[2].begin(), w[2].end(), nullptr, false);
       const bool finite = !out.value.is_number_float() || std::isfinite(out.value.get<double>());
       if (!(out.value.is_number() || out.value.is_boolean()) || !finite) {
-        error = "set needs a JSON number or boolean: \"" + std::string(w[2]) + "\"";
+        error = "set needs a JSON number or boolean: " + shown(w[2]);
         return false;
       }
       return true;
@@ -160,8 +161,8 @@ bool parseCommand(std::string_view line, int lineNo, Command& out, std::string& 
       }
       if (nargs == 3) {
         if (!qm::parseEffect(std::string(w[2]), out.effect)) {
-          error = "unknown effect \"" + std::string(w[2]) +
-                  "\" (none, crossFade, fade, slideLeft, slideRight, slideDown, slideUp)";
+          error = "unknown effect " + shown(w[2]) +
+                  " (none, crossFade, fade, slideLeft, slideRight, slideDown, slideUp)";
           return false;
         }
         return number(3, 0, true);
@@ -214,7 +215,7 @@ bool ScriptRunner::run(const Command& c) {
       break;
     case K::Goto:
       if (!h_.engine().scenes().hasScene(c.text)) {
-        reportScriptError(err_, c.line, "goto: no scene called \"" + c.text + "\"");
+        reportScriptError(err_, c.line, "goto: no scene called " + shown(c.text));
         return false;
       }
       h_.gotoScene(c.text, c.effect, c.n[0]);
@@ -224,8 +225,8 @@ bool ScriptRunner::run(const Command& c) {
       out_.flush();
       break;
     case K::Screenshot:
-      if (!h_.screenshot(c.text)) {
-        reportScriptError(err_, c.line, "screenshot: could not write \"" + c.text + "\"");
+      if (std::string why; !h_.screenshot(c.text, &why)) {
+        reportScriptError(err_, c.line, "screenshot: could not write " + shown(c.text) + ": " + why);
         return false;
       }
       break;

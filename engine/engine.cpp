@@ -6,9 +6,11 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "engine/renderer.h"
@@ -248,25 +250,65 @@ void Engine::releaseOffscreen() {
   shotSurface_ = nullptr;
 }
 
-bool Engine::screenshot(const std::string& path) {
+namespace {
+// PNG bytes gathered in memory: the file is then written with every error
+// checked (the image library's own file writer drops a failed close, so a
+// full device would go unnoticed).
+Sint64 pngSize(SDL_RWops*) { return -1; }
+Sint64 pngSeek(SDL_RWops*, Sint64, int) { return -1; }
+size_t pngRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t pngWrite(SDL_RWops* rw, const void* p, size_t size, size_t n) {
+  static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+  return n;
+}
+int pngClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+std::string writeWhole(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return std::strerror(errno);
+  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool flushed = std::fflush(f) == 0;
+  const int err = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (wrote && flushed && closed) return {};
+  return std::strerror(wrote && flushed ? errno : err);
+}
+}  // namespace
+
+bool Engine::screenshot(const std::string& path, std::string* why) {
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    else log("engine", "cannot save screenshot " + path + ": " + reason);
+    return false;
+  };
   if (shotSurface_ && (shotSurface_->w != content_.pixelW || shotSurface_->h != content_.pixelH))
     releaseOffscreen();
   if (!shotSurface_) {
     shotSurface_ = SDL_CreateRGBSurfaceWithFormat(0, content_.pixelW, content_.pixelH, 32, SDL_PIXELFORMAT_RGBA32);
     if (shotSurface_) shotRenderer_ = SDL_CreateSoftwareRenderer(shotSurface_);
     if (!shotRenderer_) {
-      log("engine", std::string("cannot draw offscreen: ") + SDL_GetError());
+      const std::string reason = std::string("cannot draw offscreen: ") + SDL_GetError();
       releaseOffscreen();
-      return false;
+      return fail(reason);
     }
     shotDrawer_ = std::make_unique<Renderer>(shotRenderer_);
   }
   shotDrawer_->draw(stage_.top(), content_);
   SDL_RenderFlush(shotRenderer_);
-  if (IMG_SavePNG(shotSurface_, path.c_str()) != 0) {
-    log("engine", "cannot save screenshot " + path + ": " + IMG_GetError());
-    return false;
-  }
+  std::string png;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return fail(SDL_GetError());
+  rw->size = pngSize;
+  rw->seek = pngSeek;
+  rw->read = pngRead;
+  rw->write = pngWrite;
+  rw->close = pngClose;
+  rw->hidden.unknown.data1 = &png;
+  if (IMG_SavePNG_RW(shotSurface_, rw, 1) != 0) return fail(IMG_GetError());
+  if (std::string err = writeWhole(path, png); !err.empty()) return fail(err);
   return true;
 }
 

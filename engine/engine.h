@@ -138,7 +138,9 @@ class Engine {
   bool prepareFrame();
   void submitFrame();
   // Draw the current frame offscreen and save it as PNG of the output size.
-  bool screenshot(const std::string& path);
+  // False when it cannot be drawn or written (a full device, a directory):
+  // the reason goes to `why` when given, else to the console.
+  bool screenshot(const std::string& path, std::string* why = nullptr);
 
   // Texture memory in bytes and the program's heap in bytes (printMemUsage).
   std::size_t textureBytes() const;

@@ -247,7 +247,8 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
 
 std::size_t Texture::bytes() const {
   std::size_t n = surface_ ? static_cast<std::size_t>(surface_->pitch) * surface_->h : 0;
-  if (w_ > 0 && h_ > 0) n += gpu_.size() * static_cast<std::size_t>(w_) * h_ * 4;   // each upload's copy
+  if (w_ > 0 && h_ > 0)   // each upload's copy, at the file's own pixel size
+    n += gpu_.size() * static_cast<std::size_t>(w_) * density_ * h_ * density_ * 4;
   return n;
 }
 
@@ -327,10 +328,9 @@ void prefetchTextures(const std::vector<std::string>& paths) {
   Prefetcher& p = prefetcher();
   std::vector<std::shared_ptr<Texture>> todo;
   for (const std::string& path : paths) {
-    CacheEntry& e = cache()[assetPath(path)];
-    if (!e.tex) e.tex = std::make_shared<Texture>(assetPath(path));
-    e.pinned = true;
-    if (!e.tex->decoded()) todo.push_back(e.tex);
+    std::shared_ptr<Texture> t = loadTexture(path);   // the variant a draw would use
+    cache()[t->file()].pinned = true;
+    if (!t->decoded()) todo.push_back(std::move(t));
   }
   std::lock_guard<std::mutex> lk(p.m);
   for (auto& t : todo) p.queue.push_back(std::move(t));

@@ -105,8 +105,9 @@ void BM_RawLoadFirstFrameFiles(benchmark::State& st) {
 BENCHMARK(BM_RawLoadFirstFrameFiles)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Every level of world 5 (the last, its creatures the most): its bridge and
-// its cave, each drawn, one after the other, with the peaks of the decoded
-// pixels the game holds, its heap and the process's resident memory. With
+// its cave, each drawn, one after the other, with the peaks of the texture
+// memory (decoded pixels and the renderers' copies, textureMemoryBytes), the
+// heap and the process's resident memory. With
 // QM_GL_DISPLAY set the frames are drawn by SDL's OpenGL renderer on that X
 // display (as the windowed game draws; the driver's texture memory is then
 // part of the resident figure but not of the others), else by the software
@@ -124,6 +125,7 @@ void BM_WorldPeakMemory(benchmark::State& st) {
       return;
     }
     window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    qm::keepPixelsAfterUpload(false);   // as the windowed game: the driver's copy is the one drawn
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   }
   for (auto _ : st) {
@@ -164,9 +166,12 @@ void BM_WorldPeakMemory(benchmark::State& st) {
     qm::takeEvents();
   }
   if (window) SDL_DestroyWindow(window);
-  if (gl) SDL_VideoQuit();
+  if (gl) {
+    SDL_VideoQuit();
+    qm::keepPixelsAfterUpload(true);
+  }
   st.counters["opengl"] = gl ? 1 : 0;
-  st.counters["peak_decoded_MB"] = peakTex;
+  st.counters["peak_texture_MB"] = peakTex;
   st.counters["peak_heap_MB"] = peakHeap;
   st.counters["peak_resident_MB"] = peakRss;
   st.counters["resident_before_MB"] = startRss;
