@@ -328,10 +328,9 @@ void prefetchTextures(const std::vector<std::string>& paths) {
   Prefetcher& p = prefetcher();
   std::vector<std::shared_ptr<Texture>> todo;
   for (const std::string& path : paths) {
-    CacheEntry& e = cache()[assetPath(path)];
-    if (!e.tex) e.tex = std::make_shared<Texture>(assetPath(path));
-    e.pinned = true;
-    if (!e.tex->decoded()) todo.push_back(e.tex);
+    std::shared_ptr<Texture> t = loadTexture(path);   // the variant a draw would use
+    cache()[t->file()].pinned = true;
+    if (!t->decoded()) todo.push_back(std::move(t));
   }
   std::lock_guard<std::mutex> lk(p.m);
   for (auto& t : todo) p.queue.push_back(std::move(t));
