@@ -83,6 +83,10 @@ struct Prefetcher {
       busy = nullptr;
       done.notify_all();
     }
+    // SDL keeps per-thread data (the error text of a failed load) that it
+    // frees only for threads it made itself.
+    lk.unlock();
+    SDL_TLSCleanup();
   }
   // The surface decoded for `t`, waiting if it is being decoded; false when
   // it was never queued (or is still queued: then it is taken off the queue
