@@ -20,6 +20,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -28,6 +29,7 @@
 #include "app/assets_check.h"
 #include "app/input_map.h"
 #include "engine/engine.h"
+#include "engine/texture.h"
 #include "game/config.h"
 #include "game/main.h"
 
@@ -118,6 +120,9 @@ void start() {
   cfg.pixelH = dh;
   cfg.headless = false;
   cfg.platform = "web";
+  // The page packs the 1x and 2x pictures only (the canvas has at most two
+  // device pixels per CSS pixel): the density the screen asks for, up to 2.
+  cfg.artDensity = std::min(2, qm::artDensityFor(qm::ContentArea::fit(cs.W, cs.H, dw, dh).scale));
   cfg.documentsDir = g.docs;
   cfg.resourceDir = kResourceDir;
   cfg.epoch = 0;

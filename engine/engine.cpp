@@ -312,7 +312,7 @@ bool Engine::screenshot(const std::string& path, std::string* why) {
   return true;
 }
 
-std::size_t Engine::textureBytes() const { return textureMemoryBytes(); }
+std::size_t Engine::textureBytes() const { return heldPictureBytes(); }
 
 std::size_t Engine::heapBytes() {
 #ifdef __EMSCRIPTEN__

@@ -142,7 +142,9 @@ class Engine {
   // the reason goes to `why` when given, else to the console.
   bool screenshot(const std::string& path, std::string* why = nullptr);
 
-  // Texture memory in bytes and the program's heap in bytes (printMemUsage).
+  // The pictures' memory in bytes (heldPictureBytes: what scenes have
+  // loaded, drawn or not, the same windowed and headless) and the program's
+  // heap in bytes (printMemUsage).
   std::size_t textureBytes() const;
   static std::size_t heapBytes();
 

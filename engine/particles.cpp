@@ -18,33 +18,8 @@ constexpr double kStepMs = 1000.0 / 60.0;
 constexpr double kEps = 1e-6;
 constexpr int kMaxPerBurst = 1000;
 
-// "evil": a haze of soft glowing specks, one at a time, additive.
-EmitterSettings evilPreset() {
-  EmitterSettings s;
-  s.image = "fx/glow.png";
-  s.imageWidth = s.imageHeight = 80;
-  s.imageWidthMax = s.imageHeightMax = 120;
-  s.radius = 0;
-  s.particlesPerBurst = 1;
-  s.interval = 10;
-  s.startAlpha = 0;
-  s.fadeIn = 1500;
-  s.hold = 0;
-  s.fadeOut = 800;
-  s.speed = 1.5;
-  s.gravity = 0;
-  s.randomDirections = true;
-  s.dirMin = 0;
-  s.dirMax = 360;
-  s.scale = 1;
-  s.scaleRate = 0.997;
-  s.tints = {Color::rgb255(100, 0, 100), Color::rgb255(0, 0, 180), Color::rgb255(80, 0, 60)};
-  s.blend = BlendMode::Add;
-  return s;
-}
-
 std::map<std::string, EmitterSettings>& presets() {
-  static std::map<std::string, EmitterSettings> p{{"evil", evilPreset()}};
+  static std::map<std::string, EmitterSettings> p;
   return p;
 }
 

@@ -42,7 +42,7 @@ struct EmitterSettings {
   BlendMode blend = BlendMode::Normal;
 };
 
-// A named preset ("evil", ...); unknown names log and return the defaults.
+// A preset the program registered by name; unknown names log and return the defaults.
 EmitterSettings emitterPreset(const std::string& name);
 // Adds or replaces a preset.
 void registerPreset(const std::string& name, const EmitterSettings& s);

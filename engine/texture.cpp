@@ -32,6 +32,10 @@ struct CacheEntry {
   std::shared_ptr<Texture> tex;
   std::uint64_t scene = 0;   // the scene generation that last asked for it
   bool pinned = false;       // decoded ahead for the whole run (prefetchTextures)
+  // The game holds it: asked for by a scene and not yet past the point where
+  // the cache would let it go. Only a pinned picture outlives that point
+  // (then as decoded-ahead stock, not as something the game holds).
+  bool held = false;
 };
 std::map<std::string, CacheEntry>& cache() {
   liveTextures();   // made first so it is destroyed last: cached textures leave it at exit
@@ -50,7 +54,9 @@ std::uint64_t g_serial = 0;
 struct Prefetcher {
   std::mutex m;
   std::condition_variable wake, done;
-  std::deque<std::shared_ptr<Texture>> queue;
+  // Raw pointers: a queued picture's pinned cache entry keeps it alive, and
+  // the queue must not count as someone holding it.
+  std::deque<Texture*> queue;
   std::map<const Texture*, SDL_Surface*> ready;   // decoded, not yet taken (null: failed)
   const Texture* busy = nullptr;
   bool quit = false;
@@ -61,9 +67,9 @@ struct Prefetcher {
     for (;;) {
       wake.wait(lk, [&] { return quit || !queue.empty(); });
       if (quit) break;
-      std::shared_ptr<Texture> t = std::move(queue.front());
+      Texture* t = queue.front();
       queue.pop_front();
-      busy = t.get();
+      busy = t;
       const std::string file = t->file();
       lk.unlock();
       SDL_Surface* s = IMG_Load(file.c_str());
@@ -77,6 +83,10 @@ struct Prefetcher {
       busy = nullptr;
       done.notify_all();
     }
+    // SDL keeps per-thread data (the error text of a failed load) that it
+    // frees only for threads it made itself.
+    lk.unlock();
+    SDL_TLSCleanup();
   }
   // The surface decoded for `t`, waiting if it is being decoded; false when
   // it was never queued (or is still queued: then it is taken off the queue
@@ -84,7 +94,7 @@ struct Prefetcher {
   bool take(const Texture* t, SDL_Surface*& out) {
     std::unique_lock<std::mutex> lk(m);
     for (auto it = queue.begin(); it != queue.end(); ++it)
-      if (it->get() == t) {
+      if (*it == t) {
         queue.erase(it);
         return false;
       }
@@ -245,6 +255,12 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
   return t;
 }
 
+std::size_t Texture::pixelBytes() {
+  readSize();
+  return static_cast<std::size_t>(std::max(0, w_)) * density_ * static_cast<std::size_t>(std::max(0, h_)) *
+         density_ * 4;
+}
+
 std::size_t Texture::bytes() const {
   std::size_t n = surface_ ? static_cast<std::size_t>(surface_->pitch) * surface_->h : 0;
   if (w_ > 0 && h_ > 0)   // each upload's copy, at the file's own pixel size
@@ -295,7 +311,9 @@ int artDensityFor(double pixelsPerUnit) { return pixelsPerUnit > 3 ? 3 : pixelsP
 void setArtDensity(int k) { g_density = std::clamp(k, 1, 3); }
 int artDensity() { return g_density; }
 
-std::shared_ptr<Texture> loadTexture(const std::string& path) {
+namespace {
+// The cache entry for a resource-relative path, at the art density's variant.
+CacheEntry& entryFor(const std::string& path) {
   std::string file = assetPath(path);
   int density = 1;
   if (g_density > 1 && !path.empty() && path.front() != '/' && !g_root.empty()) {
@@ -308,7 +326,14 @@ std::shared_ptr<Texture> loadTexture(const std::string& path) {
   }
   CacheEntry& e = cache()[file];
   if (!e.tex) e.tex = std::make_shared<Texture>(file, density);
+  return e;
+}
+}  // namespace
+
+std::shared_ptr<Texture> loadTexture(const std::string& path) {
+  CacheEntry& e = entryFor(path);
   e.scene = g_sceneGen;
+  e.held = true;
   return e.tex;
 }
 
@@ -317,8 +342,13 @@ void textureCacheNextScene() {
   for (auto it = c.begin(); it != c.end();) {
     // Kept: asked for by the scene being left or the one before it (a level
     // goes back and forth between two scenes), or still held by someone.
-    if (it->second.pinned || it->second.scene + 1 >= g_sceneGen || it->second.tex.use_count() > 1) ++it;
-    else it = c.erase(it);
+    CacheEntry& e = it->second;
+    const bool keep = e.held && (e.scene + 1 >= g_sceneGen || e.tex.use_count() > 1);
+    if (keep) ++it;
+    else if (e.pinned) {   // stays decoded ahead, but the game no longer holds it
+      e.held = false;
+      ++it;
+    } else it = c.erase(it);
   }
   ++g_sceneGen;
 }
@@ -326,15 +356,14 @@ void textureCacheNextScene() {
 void prefetchTextures(const std::vector<std::string>& paths) {
 #ifndef __EMSCRIPTEN__
   Prefetcher& p = prefetcher();
-  std::vector<std::shared_ptr<Texture>> todo;
+  std::vector<Texture*> todo;
   for (const std::string& path : paths) {
-    CacheEntry& e = cache()[assetPath(path)];
-    if (!e.tex) e.tex = std::make_shared<Texture>(assetPath(path));
+    CacheEntry& e = entryFor(path);   // the variant a draw would use; no scene asked for it
     e.pinned = true;
-    if (!e.tex->decoded()) todo.push_back(e.tex);
+    if (!e.tex->decoded()) todo.push_back(e.tex.get());
   }
   std::lock_guard<std::mutex> lk(p.m);
-  for (auto& t : todo) p.queue.push_back(std::move(t));
+  for (Texture* t : todo) p.queue.push_back(t);
   if (!p.thread.joinable()) p.thread = std::thread([&p] { p.run(); });
   p.wake.notify_one();
 #else
@@ -348,8 +377,10 @@ void clearTextureCache() {
 #endif
   auto& c = cache();
   for (auto it = c.begin(); it != c.end();) {
-    if (it->second.tex.use_count() > 1) ++it;
-    else it = c.erase(it);
+    if (it->second.tex.use_count() > 1) {
+      it->second.pinned = false;   // nothing is decoded ahead any more
+      ++it;
+    } else it = c.erase(it);
   }
 }
 
@@ -369,6 +400,13 @@ std::vector<std::string> loadedTextureFiles() {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
   return v;
+}
+
+std::size_t heldPictureBytes() {
+  std::size_t n = 0;
+  for (const auto& [file, e] : cache())
+    if (e.held && e.tex) n += e.tex->pixelBytes();
+  return n;
 }
 
 std::size_t textureMemoryBytes() {

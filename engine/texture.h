@@ -54,6 +54,9 @@ class Texture {
   SDL_Surface* surface();                  // RGBA32 pixels, loaded on first use
   SDL_Texture* sdlTexture(SDL_Renderer* r);   // made on first use for r
   std::size_t bytes() const;               // resident pixel memory, uploaded copies included
+  // One RGBA copy of the picture at its file's pixel size (the variant's),
+  // decoded or not: from the header, like width() and height().
+  std::size_t pixelBytes();
   void dropRenderer(SDL_Renderer* r);
 
  private:
@@ -84,8 +87,20 @@ void setArtDensity(int k);   // textures loaded from now on
 int artDensity();
 // Files of the live textures whose pixels have been read.
 std::vector<std::string> loadedTextureFiles();
-// Bytes of pixel memory held by every live texture (the cache's included).
+// Bytes of pixel memory resident right now in every live texture (decoded
+// pixels plus each renderer's copy, the cache's and text included). Depends
+// on what has been drawn, uploaded and decoded ahead so far.
 std::size_t textureMemoryBytes();
+// The memory the game's pictures take, the figure reported as "Texture
+// Memory Used": one RGBA copy (pixelBytes) of every picture the game holds,
+// i.e. every cached picture a scene asked for that the cache has not let go
+// of (see textureCacheNextScene), whether its pixels are decoded yet or not,
+// and whether they sit in the process or in the renderer. It follows only
+// what scenes have loaded, so a windowed run and a headless run of the same
+// script give the same figure at the same step: drawing, uploading, freeing
+// pixels after upload and decoding ahead (prefetchTextures) change nothing.
+// Text rasterised for drawing is a draw-time cache and is not counted.
+std::size_t heldPictureBytes();
 // A scene is about to be built: pictures that neither of the last two
 // scenes asked for are let go unless something still holds them.
 void textureCacheNextScene();

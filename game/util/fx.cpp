@@ -140,9 +140,33 @@ std::vector<qm::Color> ambient_colours(int world) {
   }
 }
 
+qm::EmitterSettings ambient_settings() {
+  qm::EmitterSettings s;
+  s.image = "fx/glow.png";
+  s.imageWidth = s.imageHeight = 80;
+  s.imageWidthMax = s.imageHeightMax = 120;
+  s.radius = 0;
+  s.particlesPerBurst = 1;
+  s.interval = 10;
+  s.startAlpha = 0;
+  s.fadeIn = 1500;
+  s.hold = 0;
+  s.fadeOut = 800;
+  s.speed = 1.5;
+  s.gravity = 0;
+  s.randomDirections = true;
+  s.dirMin = 0;
+  s.dirMax = 360;
+  s.scale = 1;
+  s.scaleRate = 0.997;
+  s.tints = {qm::Color::rgb255(100, 0, 100), qm::Color::rgb255(0, 0, 180), qm::Color::rgb255(80, 0, 60)};
+  s.blend = qm::BlendMode::Add;
+  return s;
+}
+
 qm::EmitterId make_ambient(qm::Group* parent, int world) {
   if (!parent) return {};
-  qm::EmitterSettings s = qm::emitterPreset("evil");
+  qm::EmitterSettings s = ambient_settings();
   s.tints = ambient_colours(world);
   s.scale = 0.1;
   return qm::engine().particles().newEmitter(parent, s)->id();

@@ -9,7 +9,10 @@ void flutter_gems(int n);
 void flutter_keys(int n);
 void flutter_cherries(int n);
 void flutter_apples(int n);
-// The bridge's ambient emitter (preset "evil", the world's three colours,
+// The haze of the bridge: soft glowing specks, one at a time, additive,
+// tinted in world 1's colours.
+qm::EmitterSettings ambient_settings();
+// The bridge's ambient emitter (the haze in the world's three colours,
 // scale 0.1) in `parent`, idle. Destroy with qm::engine().particles().destroy().
 qm::EmitterId make_ambient(qm::Group* parent, int world);
 // The ambient emitter's point for this frame: y = 0.9 H, x = 0.2 W + r 0.65 W

@@ -2,8 +2,9 @@
 # The windowed game on SDL's dummy video driver: it starts, runs its
 # real-time loop, ends cleanly when asked to quit (SIGTERM becomes SDL's quit
 # event), and its --record file is a script that replays headless, in a
-# fresh data directory, to the state the session ended in. Without its
-# assets it stops before opening a window.
+# fresh data directory, to the state the session ended in; a script played
+# in the window gives the states it gives headless. Without its assets it
+# stops before opening a window.
 # Usage: window_smoke.sh EXE
 set -euo pipefail
 exe=$1
@@ -49,6 +50,42 @@ assert replay["content"]["W"] == 320 and replay["content"]["H"] == 569, replay["
 assert replay["settings"]["total"] == 321 and replay["settings"]["muted"] is True, replay["settings"]
 assert plain(replay) == plain(live), "replay %s\nlive   %s" % (replay, live)
 ' "$dir/rec.qms" || fail "replay state differs from the session's"
+# A script that reaches a bridge and a cave gives the same states in the
+# window as headless, the memory block's texture figure included (it counts
+# the pictures the scenes loaded, however far the window has drawn or
+# decoded them ahead). With QM_GL_DISPLAY set, also in a real X window.
+printf 'wait 3900\ngoto bridge\nwait 1500\nstate\ngoto cave\nwait 1500\nstate\nquit\n' >"$dir/play.qms"
+compare_play() {   # NAME OUT_WINDOW OUT_HEADLESS
+  python3 -c '
+import json, sys
+name, win, head = sys.argv[1], sys.argv[2], sys.argv[3]
+def states(text):
+    return [json.loads(l) for l in text.splitlines() if l.startswith("{")]
+def texture(ss):
+    return [c for s in ss for c in s["events"]["console"] if c.startswith("Texture Memory Used:")]
+def plain(ss):   # the heap figure of a process is no part of the state
+    for s in ss:
+        s["events"]["console"] = [c for c in s["events"]["console"] if not c.startswith("System Memory Used:")]
+    return ss
+w, h = states(win), states(head)
+assert len(w) == 2 and len(h) == 2, "%s: %d window states, %d headless" % (name, len(w), len(h))
+assert [s["scene"] for s in h] == ["bridge", "cave"], [s["scene"] for s in h]
+assert texture(h) and all(t != "Texture Memory Used: 0.000 Mb" for t in texture(h)), texture(h)
+assert texture(w) == texture(h), "%s: window %s, headless %s" % (name, texture(w), texture(h))
+assert plain(w) == plain(h), "%s: window\n%s\nheadless\n%s" % (name, w, h)
+' "$@"
+}
+head_out=$("$exe" --headless --size 360x640 --data-dir "$dir/play-headless" --script "$dir/play.qms" \
+  2>"$dir/err.txt") || fail "the play script fails headless"
+win_out=$("$exe" --window --size 360x640 --data-dir "$dir/play-window" --script "$dir/play.qms" \
+  2>"$dir/err.txt") || fail "the play script fails in the window"
+compare_play dummy "$win_out" "$head_out" || fail "the window's play states differ from headless"
+if [ -n "${QM_GL_DISPLAY:-}" ]; then
+  x_out=$(SDL_VIDEODRIVER=x11 DISPLAY=$QM_GL_DISPLAY "$exe" --window --size 360x640 \
+    --data-dir "$dir/play-x11" --script "$dir/play.qms" 2>"$dir/err.txt") ||
+    fail "the play script fails in an X window"
+  compare_play x11 "$x_out" "$head_out" || fail "the X window's play states differ from headless"
+fi
 # Without the game's files the window never opens: one line, status 1.
 rc=0
 bad=$("$exe" --assets / --data-dir "$dir/bad" 2>&1 </dev/null) || rc=$?

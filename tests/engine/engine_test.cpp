@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "tests/engine/core_fixture.h"
 
 using namespace qm;
@@ -225,7 +226,8 @@ TEST_F(EngineTest, HeadlessStartMakesNoRendererAndLoadsNoPixels) {
   EXPECT_EQ(img->width(), 64);   // read from the file's header
   EXPECT_EQ(img->height(), 32);
   EXPECT_EQ(e.renderer(), nullptr);
-  EXPECT_EQ(e.textureBytes(), 0u);   // nothing decoded until something draws
+  EXPECT_EQ(textureMemoryBytes(), 0u);   // nothing decoded until something draws
+  EXPECT_EQ(e.textureBytes(), 64u * 32 * 4);   // yet the picture it holds is counted
   EXPECT_GT(Engine::heapBytes(), 0u);
 }
 

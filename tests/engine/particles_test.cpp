@@ -21,6 +21,31 @@ class ParticlesTest : public ::testing::Test {
   void SetUp() override { setConsoleEcho(false); }
   void TearDown() override { setConsoleEcho(true); }
 
+  // A haze: soft glowing specks, one at a time, additive.
+  static EmitterSettings haze() {
+    EmitterSettings s;
+    s.image = "fx/glow.png";
+    s.imageWidth = s.imageHeight = 80;
+    s.imageWidthMax = s.imageHeightMax = 120;
+    s.radius = 0;
+    s.particlesPerBurst = 1;
+    s.interval = 10;
+    s.startAlpha = 0;
+    s.fadeIn = 1500;
+    s.hold = 0;
+    s.fadeOut = 800;
+    s.speed = 1.5;
+    s.gravity = 0;
+    s.randomDirections = true;
+    s.dirMin = 0;
+    s.dirMax = 360;
+    s.scale = 1;
+    s.scaleRate = 0.997;
+    s.tints = {Color::rgb255(100, 0, 100), Color::rgb255(0, 0, 180), Color::rgb255(80, 0, 60)};
+    s.blend = BlendMode::Add;
+    return s;
+  }
+
   // The item emitters' settings: 25-unit placement, fade-out over 1 s,
   // speed and gravity 0.15 per step, 250 ms between bursts.
   static EmitterSettings items() {
@@ -101,7 +126,7 @@ TEST_F(ParticlesTest, BurstsRepeatEveryIntervalWhileRunning) {
 // fixed number of images; what shows is exactly the live particles.
 TEST_F(ParticlesTest, RetiredParticlesAreReusedAndHidden) {
   Particles ps;
-  EmitterSettings s = emitterPreset("evil");
+  EmitterSettings s = haze();
   Emitter* e = ps.newEmitter(&root, s);
   e->start();
   for (int i = 0; i < 600; ++i) ps.advance(kStep);   // ten seconds: steady state
@@ -237,7 +262,7 @@ TEST_F(ParticlesTest, AlphaFadesInHoldsAndFadesOutThenTheParticleGoes) {
 }
 
 TEST_F(ParticlesTest, ImageSizeTintAndBlendComeFromTheSettings) {
-  EmitterSettings s = emitterPreset("evil");
+  EmitterSettings s = haze();
   s.particlesPerBurst = 200;
   Emitter e(&root, s);
   e.burst();
@@ -253,17 +278,18 @@ TEST_F(ParticlesTest, ImageSizeTintAndBlendComeFromTheSettings) {
 }
 
 TEST_F(ParticlesTest, PresetsByName) {
-  EmitterSettings evil = emitterPreset("evil");
-  EXPECT_EQ(evil.interval, 10);
-  EXPECT_EQ(evil.particlesPerBurst, 1);
-  EXPECT_EQ(evil.radius, 0);
-  EXPECT_EQ(evil.fadeIn, 1500);
-  EXPECT_EQ(evil.fadeOut, 800);
-  EXPECT_EQ(evil.speed, 1.5);
-  EXPECT_EQ(evil.scaleRate, 0.997);
-  EXPECT_EQ(evil.blend, BlendMode::Add);
-  ASSERT_EQ(evil.tints.size(), 3u);
-  EXPECT_EQ(evil.tints[1], Color::rgb255(0, 0, 180));
+  registerPreset("haze", haze());
+  EmitterSettings p = emitterPreset("haze");
+  EXPECT_EQ(p.interval, 10);
+  EXPECT_EQ(p.particlesPerBurst, 1);
+  EXPECT_EQ(p.radius, 0);
+  EXPECT_EQ(p.fadeIn, 1500);
+  EXPECT_EQ(p.fadeOut, 800);
+  EXPECT_EQ(p.speed, 1.5);
+  EXPECT_EQ(p.scaleRate, 0.997);
+  EXPECT_EQ(p.blend, BlendMode::Add);
+  ASSERT_EQ(p.tints.size(), 3u);
+  EXPECT_EQ(p.tints[1], Color::rgb255(0, 0, 180));
 
   takeEvents();
   EmitterSettings none = emitterPreset("no such preset");
@@ -278,7 +304,7 @@ TEST_F(ParticlesTest, PresetsByName) {
 
 TEST_F(ParticlesTest, SameSeedSameParticles) {
   auto run = [&] {
-    Emitter e(&root, emitterPreset("evil"));
+    Emitter e(&root, haze());
     e.settings.particlesPerBurst = 10;
     e.burst();
     e.advance(kStep);

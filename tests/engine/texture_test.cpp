@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "engine/engine.h"
@@ -131,12 +133,13 @@ TEST_F(TextureCacheTest, SizeChecksDecodeNothingAndDrawingDecodesOnce) {
   l.numFrames = 2;
   l.sheetContentWidth = 64;
   l.sheetContentHeight = 32;
-  const std::size_t base = eng->textureBytes();   // what other tests left resident
+  const std::size_t base = textureMemoryBytes();   // what other tests left resident
   takeEvents();
   auto sheet = ImageSheet::load("gfx/sheet.png", l);
   EXPECT_TRUE(takeEvents().console.empty());
   EXPECT_FALSE(sheet->texture()->decoded());
-  EXPECT_EQ(eng->textureBytes(), base) << "nothing is resident before it is drawn";
+  EXPECT_EQ(textureMemoryBytes(), base) << "nothing is resident before it is drawn";
+  EXPECT_EQ(eng->textureBytes(), 64u * 32 * 4) << "the reported figure counts it from load";
   l.sheetContentWidth = 70;
   ImageSheet::load("gfx/sheet.png", l);
   EXPECT_EQ(takeEvents().console.size(), 1u) << "a wrong size is still found from the header";
@@ -144,7 +147,8 @@ TEST_F(TextureCacheTest, SizeChecksDecodeNothingAndDrawingDecodesOnce) {
 
   ASSERT_NE(sheet->texture()->surface(), nullptr);
   EXPECT_TRUE(sheet->texture()->decoded());
-  EXPECT_EQ(eng->textureBytes(), base + 64u * 32 * 4);
+  EXPECT_EQ(textureMemoryBytes(), base + 64u * 32 * 4);
+  EXPECT_EQ(eng->textureBytes(), 64u * 32 * 4) << "decoding changes nothing in it";
   EXPECT_EQ(loadTexture("gfx/sheet.png"), sheet->texture()) << "one picture per path";
 }
 
@@ -153,7 +157,7 @@ TEST_F(TextureCacheTest, SizeChecksDecodeNothingAndDrawingDecodesOnce) {
 // figure drops with them.
 TEST_F(TextureCacheTest, DecodedPicturesOutliveTheirSceneForTwoSceneChanges) {
   start();
-  const std::size_t base = eng->textureBytes();   // what other tests left resident
+  const std::size_t base = textureMemoryBytes();   // what other tests left resident
   addScene("bridge", {"gfx/sheet.png"});
   addScene("cave", {"gfx/other.png"});
   addScene("menu", {"gfx/third.png"});
@@ -168,10 +172,10 @@ TEST_F(TextureCacheTest, DecodedPicturesOutliveTheirSceneForTwoSceneChanges) {
   EXPECT_TRUE(bridgePic->decoded());
   go("cave");
   go("menu");
-  EXPECT_EQ(eng->textureBytes(), base + bridgeBytes + 16u * 16 * 4) << "bridge and cave pictures kept";
+  EXPECT_EQ(textureMemoryBytes(), base + bridgeBytes + 16u * 16 * 4) << "bridge and cave pictures kept";
   go("cave");
   go("menu");   // the bridge was last used three scenes ago and nobody holds it
-  EXPECT_EQ(eng->textureBytes(), base + 16u * 16 * 4) << "only what cave and menu use stays";
+  EXPECT_EQ(textureMemoryBytes(), base + 16u * 16 * 4) << "only what cave and menu use stays";
 
   // A picture something still holds is never dropped.
   auto held = loadTexture("gfx/sheet.png");
@@ -183,6 +187,64 @@ TEST_F(TextureCacheTest, DecodedPicturesOutliveTheirSceneForTwoSceneChanges) {
   EXPECT_TRUE(held->decoded());
 }
 
+
+// The reported figure ("Texture Memory Used") follows what the scenes have
+// loaded and nothing else: the same sequence of scene changes gives the same
+// figures whether nothing is drawn (headless), everything is drawn at once,
+// pictures are decoded ahead on their thread (one of them never shown), or
+// uploaded to a renderer that then holds the only copy (the window).
+TEST_F(TextureCacheTest, ReportedFigureDependsOnWhatScenesLoadedNotOnDrawingOrDecodingAhead) {
+  savePng(res("gfx/fourth.png"), 32, 32);   // decoded ahead, never asked for by a scene
+  struct Mode {
+    const char* what;
+    bool draw, ahead, upload;
+  };
+  const Mode modes[] = {
+      {"nothing drawn", false, false, false},
+      {"drawn as soon as loaded", true, false, false},
+      {"decoded ahead", false, true, false},
+      {"decoded ahead, uploaded, own pixels freed", true, true, true},
+  };
+  const char* sceneOrder[] = {"bridge", "cave", "bridge", "cave", "menu", "cave", "menu", "bridge"};
+  // bridge 64x32, cave 16x16, menu 8x8, RGBA; a picture goes once no scene
+  // of the last two asked for it (here the bridge's, at the second "cave"
+  // after "menu"), and comes back when asked for again.
+  const std::size_t B = 64 * 32 * 4, C = 16 * 16 * 4, M = 8 * 8 * 4;
+  const std::size_t expected[] = {B, B + C, B + C, B + C, B + C + M, C + M, C + M, B + C + M};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.what);
+    eng.reset();
+    start();
+    addScene("bridge", {"gfx/sheet.png"});
+    addScene("cave", {"gfx/other.png"});
+    addScene("menu", {"gfx/third.png"});
+    const std::map<std::string, std::string> pictureOf = {
+        {"bridge", "gfx/sheet.png"}, {"cave", "gfx/other.png"}, {"menu", "gfx/third.png"}};
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = m.upload ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (m.upload) {
+      ASSERT_NE(r, nullptr) << SDL_GetError();
+      keepPixelsAfterUpload(false);
+    }
+    if (m.ahead) prefetchTextures({"gfx/sheet.png", "gfx/other.png", "gfx/third.png", "gfx/fourth.png"});
+    EXPECT_EQ(eng->textureBytes(), 0u) << "no scene has asked for anything yet";
+    for (std::size_t i = 0; i < std::size(sceneOrder); ++i) {
+      go(sceneOrder[i]);
+      if (m.draw) {
+        Texture* t = loadTexture(pictureOf.at(sceneOrder[i])).get();
+        if (r) ASSERT_NE(t->sdlTexture(r), nullptr);
+        else ASSERT_NE(t->surface(), nullptr);
+      }
+      EXPECT_EQ(eng->textureBytes(), expected[i]) << "after scene " << i << ", " << sceneOrder[i];
+    }
+    if (r) {
+      dropRendererTextures(r);
+      SDL_DestroyRenderer(r);
+      keepPixelsAfterUpload(true);
+    }
+    SDL_FreeSurface(target);
+  }
+}
 }  // namespace
 }  // namespace qm
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/game/bridge/bridge_fixture.h"
+#include "tests/game/test_names.h"
 
 using bridge_test::BridgeRun;
 
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, DoorReach,
     ::testing::Values(DoorReachCase{1, 0.93, true}, DoorReachCase{1, 0.955, true},
                       DoorReachCase{1, 0.89, false}, DoorReachCase{2, 0.07, true},
-                      DoorReachCase{2, 0.045, true}, DoorReachCase{2, 0.11, false}));
+                      DoorReachCase{2, 0.045, true}, DoorReachCase{2, 0.11, false}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level) + "_At" + qmtest::nameNumber(info.param.standAt); });
 
 // The key counts no coin and plays no coin sound; the key is counted when the
 // exit door opens, once.
@@ -124,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, FacingKept,
                          ::testing::Values(FacingKeptCase{1, 40, 0.25},
                                            FacingKeptCase{1, -24, -0.25},
                                            FacingKeptCase{2, -40, -0.25},
-                                           FacingKeptCase{2, 24, 0.25}));
+                                           FacingKeptCase{2, 24, 0.25}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level) + "_DragBy" + qmtest::nameNumber(info.param.dragBy); });
 
 struct ItemAtDoorCase {
   const char* what;
@@ -180,4 +183,5 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, ItemAtDoor,
     ::testing::Values(ItemAtDoorCase{"coin at show", 1, 0, false},
                       ItemAtDoorCase{"apple on a mirrored level", 2, 1, false},
-                      ItemAtDoorCase{"coin after a retry", 1, 0, true}));
+                      ItemAtDoorCase{"coin after a retry", 1, 0, true}),
+                         [](const auto& info) { return qmtest::testName(info.param.what); });

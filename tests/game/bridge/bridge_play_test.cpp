@@ -4,6 +4,7 @@
 
 #include "game/util/fx.h"
 #include "tests/game/bridge/bridge_fixture.h"
+#include "tests/game/test_names.h"
 
 using bridge_test::BridgeRun;
 
@@ -94,7 +95,8 @@ TEST_P(ExitDoor, FourCoinsKeyDoorAndTallyThenCave) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ExitDoor,
                          ::testing::Values(DoorCase{1, false, 1}, DoorCase{2, true, 1},
-                                           DoorCase{8, true, 2}, DoorCase{22, true, 4}));
+                                           DoorCase{8, true, 2}, DoorCase{22, true, 4}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 struct ChestCase {
   int level;
@@ -145,7 +147,8 @@ TEST_P(Chest, CompletesTheWorld) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, Chest,
                          ::testing::Values(ChestCase{7, 8, "picker", true},
-                                           ChestCase{35, 36, "hooray", false}));
+                                           ChestCase{35, 36, "hooray", false}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 // ---------------------------------------------------------------------------
 // Deaths

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/game/bridge/bridge_fixture.h"
+#include "tests/game/test_names.h"
 
 using bridge_test::BridgeRun;
 
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, Layout,
                                            LayoutCase{2, true, "1 : 2"},
                                            LayoutCase{10, true, "2 : 3"},
                                            LayoutCase{25, false, "4 : 4"},
-                                           LayoutCase{35, false, "5 : 7"}));
+                                           LayoutCase{35, false, "5 : 7"}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 // ---------------------------------------------------------------------------
 // Menu button
@@ -140,7 +142,8 @@ TEST_P(MenuDuring, GoesToThePickerInsteadOfMovingOn) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuDuring,
                          ::testing::Values(MenuDuringCase{"a death", true},
-                                           MenuDuringCase{"the exit tally", false}));
+                                           MenuDuringCase{"the exit tally", false}),
+                         [](const auto& info) { return qmtest::testName(info.param.what); });
 
 // ---------------------------------------------------------------------------
 // Hero control
@@ -222,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         FacingCase{"left, hero 4 right of the finger", 100, 95, 104, Facing::Right, Facing::Right},
         FacingCase{"right, hero 5 right of the finger", 100, 105, 105, Facing::Left, Facing::Right},
         FacingCase{"right, hero 6 right of the finger", 100, 105, 106, Facing::Left, Facing::Left},
-        FacingCase{"finger still", 100, 100, 80, Facing::Left, Facing::Left}));
+        FacingCase{"finger still", 100, 100, 80, Facing::Left, Facing::Left}),
+                         [](const auto& info) { return qmtest::testName(info.param.what); });
 
 // ---------------------------------------------------------------------------
 // Creatures
@@ -255,7 +259,8 @@ TEST_P(BugRate, StepsWhenTheSharedCounterDividesEvenly) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, BugRate,
                          ::testing::Values(BugCase{3, 33}, BugCase{1.5, 33}, BugCase{2, 50},
-                                           BugCase{4, 25}, BugCase{1, 101}));
+                                           BugCase{4, 25}, BugCase{1, 101}),
+                         [](const auto& info) { return "Speed" + qmtest::nameNumber(info.param.speed); });
 
 TEST(Creatures, OnlyCountedEaglesFlyAndHaveBodies) {
   BridgeRun r(22);   // one eagle
@@ -314,7 +319,8 @@ TEST_P(Pitchforks, NeverDropOverAnActiveTrapDoor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(World5, Pitchforks,
-                         ::testing::Values(ForkCase{29, 6}, ForkCase{30, 1}, ForkCase{31, 0}));
+                         ::testing::Values(ForkCase{29, 6}, ForkCase{30, 1}, ForkCase{31, 0}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 // ---------------------------------------------------------------------------
 // Traps
@@ -378,7 +384,8 @@ TEST_P(TrapDoor, FloorGoesAwayOnlyWhenActive) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, TrapDoor,
                          ::testing::Values(TrapCase{1, false}, TrapCase{2, true},
-                                           TrapCase{3, true}));
+                                           TrapCase{3, true}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(Fireballs, TwoAreNeverThrownInTheSameSecond) {
   BridgeRun r(2);
@@ -500,7 +507,8 @@ TEST_P(DeathCounters, CountTheTouchThatRetries) {
 INSTANTIATE_TEST_SUITE_P(Counts, DeathCounters,
                          ::testing::Values(CounterCase{8, 0, false, 1}, CounterCase{9, 5, true, 6},
                                            CounterCase{12, 99, true, 100},
-                                           CounterCase{0, 100, false, 0}));
+                                           CounterCase{0, 100, false, 0}),
+                         [](const auto& info) { return "OnScreen" + std::to_string(info.param.perScreenBefore) + "_Deaths" + std::to_string(info.param.deathsBefore); });
 
 // ---------------------------------------------------------------------------
 // Sounds of the drag
@@ -529,7 +537,8 @@ TEST_P(ReleaseSound, PlaysOnlyForALiveHero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hero, ReleaseSound,
-                         ::testing::Values(ReleaseCase{false, true}, ReleaseCase{true, false}));
+                         ::testing::Values(ReleaseCase{false, true}, ReleaseCase{true, false}),
+                         [](const auto& info) { return std::string(info.param.dead ? "Dead" : "Alive"); });
 
 TEST(Fireballs, ALandedFireballStillKills) {
   BridgeRun r(1);

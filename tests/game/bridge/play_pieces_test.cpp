@@ -5,6 +5,7 @@
 #include "game/ui/play/hud.h"
 #include "game/ui/play/tally.h"
 #include "tests/game/bridge/bridge_fixture.h"
+#include "tests/game/test_names.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TallyCase{counts(0, 0), 1, 40, "carrying  +  0", "0"},
                       TallyCase{counts(3, 1), 2, 0, "carrying  +  4", "8"},
                       TallyCase{counts(4, 1, 2, 3, 1), 5, 1000, "carrying  +  11", "55"},
-                      TallyCase{counts(99, 99, 99, 99, 99), 5, 0, "carrying  +  495", "2475"}));
+                      TallyCase{counts(99, 99, 99, 99, 99), 5, 0, "carrying  +  495", "2475"}),
+                         [](const auto& info) { return qmtest::testName(std::string("World") + std::to_string(info.param.world) + "_" + info.param.points + "Points"); });
 
 TEST_F(Pieces, HudShowsCountsLabelAndOpacity) {
   play::Hud hud;

@@ -40,11 +40,12 @@ void spit(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
 
-// The real assets, linked file by file, in a fresh directory.
+// The real assets, linked file by file, in a fresh directory named by tag and
+// process (other test runs may share the temporary folder).
 class AssetCopy {
  public:
   explicit AssetCopy(const std::string& tag) {
-    root_ = fs::path(::testing::TempDir()) / ("qm-bad-assets-" + tag);
+    root_ = fs::path(::testing::TempDir()) / ("qm-bad-assets-" + tag + "-" + std::to_string(getpid()));
     fs::remove_all(root_);
     fs::create_directories(res());
     for (const auto& f : fs::recursive_directory_iterator(QM_SOURCE_RES)) {
@@ -160,7 +161,8 @@ TEST(BadAssets, APictureThatFailsToDecodeStopsTheGameWhenFirstDrawn) {
 
 // A start refused for any reason leaves no temporary data folder behind.
 TEST(BadAssets, AFailedStartLeavesNoTemporaryFolder) {
-  const fs::path tmp = fs::path(::testing::TempDir()) / "qm-own-tmp";
+  // Named by process: other test runs may share the temporary folder.
+  const fs::path tmp = fs::path(::testing::TempDir()) / ("qm-own-tmp-" + std::to_string(getpid()));
   fs::remove_all(tmp);
   fs::create_directories(tmp);
   const char* old = std::getenv("TMPDIR");

@@ -3,6 +3,9 @@
 #include "menus_fixture.h"
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "game/util/progress.h"
 
@@ -129,7 +132,8 @@ TEST(Menu, MuteAndUnmuteStoreTheSwitchAndDriveTheTheme) {
 }
 
 TEST(Menu, MuteSurvivesARestart) {
-  const std::string dir = ::testing::TempDir() + "menus_mute_restart";
+  // Named by process: other test runs may share the temporary folder.
+  const std::string dir = ::testing::TempDir() + "menus_mute_restart-" + std::to_string(getpid());
   std::filesystem::remove_all(dir);
   {
     app::RunOptions o;

@@ -44,7 +44,8 @@ nlohmann::json run(const fs::path& dir, const std::string& script) {
 
 TEST(Restart, MuteSurvivesARestartOfTheProgram) {
   if (!fs::exists(program())) GTEST_SKIP() << "no program beside the tests";
-  const fs::path dir = fs::path(::testing::TempDir()) / "menus_restart";
+  // Named by process: other test runs may share the temporary folder.
+  const fs::path dir = fs::path(::testing::TempDir()) / ("menus_restart-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
 

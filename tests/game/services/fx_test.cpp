@@ -200,12 +200,11 @@ TEST_F(FxTest, AmbientEmitterPerWorld) {
       {5, {{255, 255, 255}, {255, 247, 30}, {255, 0, 0}}},
   };
   qm::Group* parent = eng().stage().root().make<qm::Group>();
-  const qm::EmitterSettings preset = qm::emitterPreset("evil");
+  const qm::EmitterSettings preset = fx::ambient_settings();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.world);
     const qm::EmitterId id = fx::make_ambient(parent, c.world);
     qm::Emitter* e = eng().particles().get(id);
-    ASSERT_NE(e, nullptr);
     ASSERT_NE(e, nullptr);
     EXPECT_FALSE(e->isRunning());
     ASSERT_EQ(e->settings.tints.size(), 3u);
