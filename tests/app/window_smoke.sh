@@ -81,7 +81,10 @@ win_out=$("$exe" --window --size 360x640 --data-dir "$dir/play-window" --script 
   2>"$dir/err.txt") || fail "the play script fails in the window"
 compare_play dummy "$win_out" "$head_out" || fail "the window's play states differ from headless"
 if [ -n "${QM_GL_DISPLAY:-}" ]; then
-  x_out=$(SDL_VIDEODRIVER=x11 DISPLAY=$QM_GL_DISPLAY "$exe" --window --size 360x640 \
+  # (The X and OpenGL drivers keep allocations LeakSanitizer cannot name once
+  # they are unloaded; the game's own are checked by the runs above.)
+  x_out=$(SDL_VIDEODRIVER=x11 DISPLAY=$QM_GL_DISPLAY \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" "$exe" --window --size 360x640 \
     --data-dir "$dir/play-x11" --script "$dir/play.qms" 2>"$dir/err.txt") ||
     fail "the play script fails in an X window"
   compare_play x11 "$x_out" "$head_out" || fail "the X window's play states differ from headless"
