@@ -28,6 +28,7 @@
 #include "app/frame_stats.h"
 #include "app/harness.h"
 #include "app/input_map.h"
+#include "app/native_window.h"
 #include "app/recorder.h"
 #include "app/script.h"
 #include "engine/engine.h"
@@ -98,6 +99,8 @@ struct WindowGame {
   Recorder recorder;
   bool minimised = false, focused = true;
   bool redraw = true;   // the window needs its frame again (shown, resized, exposed)
+  int outW = 0, outH = 0;   // the output size in pixels the view is letterboxed for
+  Uint64 sizeDeadline = 0;   // performance counter: until when the window may still take SDL's size (0: not watching)
 
   ~WindowGame() { close(); }
   void close() {
@@ -115,12 +118,70 @@ struct WindowGame {
     input->setWindowSize(ww, wh);
   }
 
+  // Letterboxes the view anew when the renderer's output size is not the
+  // one it was laid out for. Called every frame (it only reads a size):
+  // a fullscreen toggle can change SDL's size without any event to say so.
+  void syncOutputSize() {
+    int dw = 0, dh = 0;
+    SDL_GetRendererOutputSize(renderer, &dw, &dh);
+    if (dw <= 0 || dh <= 0 || (dw == outW && dh == outH)) return;
+    outW = dw;
+    outH = dh;
+    // The renderer moves its viewport only on a size event: without one it
+    // would still draw for the old size.
+    SDL_RenderSetViewport(renderer, nullptr);
+    engine->resizeOutput(dw, dh);
+    updateWindowSize();
+    redraw = true;
+  }
+
+  // Asked for fullscreen, SDL takes the desktop's size at once, but the
+  // window only grows if a window manager makes it; without one (or with one
+  // that ignores the request) the view would be laid out for a size the
+  // window does not have, and shown cut (and leaving fullscreen then does not
+  // give SDL the window's size back). So after each toggle the window's real
+  // size is watched for a grace time: once it is the size SDL reports, or it
+  // cannot be read, all is well; if it still is not by then, fullscreen is
+  // given up and SDL is told the window's real size.
+  void watchWindowSize() {
+    constexpr double kGraceSeconds = 1.0;
+    sizeDeadline =
+        SDL_GetPerformanceCounter() + static_cast<Uint64>(kGraceSeconds * SDL_GetPerformanceFrequency());
+  }
+  void checkWindowSize() {
+    if (sizeDeadline == 0) return;
+    int sw = 0, sh = 0, nw = 0, nh = 0;
+    SDL_GetWindowSize(window, &sw, &sh);
+    if (!nativeWindowSize(window, nw, nh) || (nw == sw && nh == sh)) {
+      sizeDeadline = 0;
+      return;
+    }
+    if (SDL_GetPerformanceCounter() < sizeDeadline) return;
+    sizeDeadline = 0;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+      SDL_SetWindowFullscreen(window, 0);
+      std::fprintf(stderr,
+                   "quillmarch: the window manager did not make the window fullscreen (%dx%d, not %dx%d); "
+                   "it stays a window\n",
+                   nw, nh, sw, sh);
+    }
+    SDL_SetWindowSize(window, nw, nh);   // SDL's size is the window's again
+  }
+
+  // Once per frame, after the events.
+  void checkOutput() {
+    checkWindowSize();
+    syncOutputSize();
+  }
+
   // Returns false when the window is closed.
   bool handle(const SDL_Event& e) {
     if (e.type == SDL_QUIT) return false;
     if (isFullscreenToggle(e)) {
       const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);   // then SIZE_CHANGED
+      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      watchWindowSize();
+      syncOutputSize();   // SDL's new size may come with no event
       return true;
     }
     if (isFullscreenToggleRelease(e)) return true;   // the game never saw the press
@@ -129,15 +190,15 @@ struct WindowGame {
       return true;
     }
     switch (e.window.event) {
-      case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        int dw = 0, dh = 0;
-        SDL_GetRendererOutputSize(renderer, &dw, &dh);
-        if (dw > 0 && dh > 0) engine->resizeOutput(dw, dh);   // letterbox anew
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        syncOutputSize();
         updateWindowSize();
         redraw = true;
         break;
-      }
-      case SDL_WINDOWEVENT_EXPOSED: redraw = true; break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        syncOutputSize();
+        redraw = true;
+        break;
       case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
@@ -319,6 +380,9 @@ int runWindow(const AppOptions& o, const char* argv0) {
       g.engine->attachRenderer(g.renderer);
       g.input = std::make_unique<InputMapper>(*g.engine, &g.recorder);
       g.updateWindowSize();
+      g.outW = dw;
+      g.outH = dh;
+      if (o.fullscreen) g.watchWindowSize();
       if (!o.record.empty() &&
           !g.recorder.open(o.record, dw, dh, g.engine->osTime(), o.run.seed, o.run.platform)) {
         std::fprintf(stderr, "quillmarch: cannot write the recording %s\n", o.record.c_str());
@@ -343,6 +407,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
           if (!g.handle(e)) running = false;
+        g.checkOutput();
         const Uint64 nowC = SDL_GetPerformanceCounter();
         const double elapsed = msBetween(last, nowC);
         last = nowC;

@@ -1,0 +1,14 @@
+// The window's size as the windowing system has it, which can differ from
+// SDL's idea of it: asked for fullscreen, SDL takes the desktop's size at
+// once, while the window itself only changes if a window manager does it.
+#pragma once
+
+struct SDL_Window;
+
+namespace app {
+
+// The window's real size in pixels. False where it cannot be read (not an
+// X11 window, or no X library to ask): then SDL's own size is all there is.
+bool nativeWindowSize(SDL_Window* window, int& w, int& h);
+
+}  // namespace app
