@@ -281,6 +281,50 @@ void BM_StartupRawFloor(benchmark::State& st) {
 }
 BENCHMARK(BM_StartupRawFloor)->Unit(benchmark::kMillisecond);
 
+// The same floor with the drawing the game's first frame also does: each
+// picture copied once onto the software renderer at the game's scale
+// (output pixels per content unit, 540 / 320), blended. Most of the game's
+// start-up is decoding and this drawing.
+void BM_StartupRawFloorDrawn(benchmark::State& st) {
+  qm::setConsoleEcho(false);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
+  std::vector<std::string> files;
+  {
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    app::RunOptions o;
+    o.assetsDir = QM_SOURCE_RES;
+    app::Harness h(o);
+    h.engine().attachRenderer(r);
+    h.frames(1);
+    h.engine().draw();
+    files = qm::residentPictureFiles();
+    h.engine().attachRenderer(nullptr);
+    SDL_DestroyRenderer(r);
+  }
+  const double scale = kPixelW / 320.0;
+  for (auto _ : st) {
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (const std::string& f : files) {
+      SDL_Surface* s = IMG_Load(f.c_str());
+      if (!s) continue;
+      SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      const SDL_Rect dst{0, 0, static_cast<int>(s->w * scale), static_cast<int>(s->h * scale)};
+      SDL_RenderCopy(r, t, nullptr, &dst);
+      SDL_FreeSurface(s);
+      SDL_DestroyTexture(t);
+    }
+    SDL_RenderPresent(r);
+    benchmark::DoNotOptimize(surface->pixels);
+    SDL_DestroyRenderer(r);
+  }
+  st.counters["pictures"] = static_cast<double>(files.size());
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_StartupRawFloorDrawn)->Unit(benchmark::kMillisecond);
+
 // One automation state of the main menu (what a closed-loop driver asks
 // for every step): walking the named objects and building the JSON.
 void BM_StateOfMenu(benchmark::State& st) {
