@@ -140,9 +140,12 @@ std::string checkMpeg(const std::vector<unsigned char>& d) {
     pos += static_cast<std::size_t>(len);
     ++frames;
   }
-  if ((statedFrames > 0 && frames < statedFrames) ||
-      (statedBytes > 0 && static_cast<long>(pos) < statedBytes))
+  if (statedFrames > 0 && frames < statedFrames)
     return "is cut short (" + std::to_string(frames) + " of its " + std::to_string(statedFrames) + " frames)";
+  // The stated byte count runs from the first frame; a trailing tag may follow it.
+  const long streamBytes = static_cast<long>(d.size() - start);
+  if (statedBytes > 0 && streamBytes < statedBytes)
+    return "is cut short (" + std::to_string(streamBytes) + " of its " + std::to_string(statedBytes) + " bytes)";
   return {};
 }
 

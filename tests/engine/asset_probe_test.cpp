@@ -54,6 +54,14 @@ std::string infoFrame(std::uint32_t frames, std::uint32_t bytes) {
     for (int s = 24; s >= 0; s -= 8) b += static_cast<char>((v >> s) & 0xFF);
   return mpegFrame(b);
 }
+// A summary frame that states only the stream's bytes (from its own first byte).
+std::string bytesOnlyInfoFrame(std::uint32_t bytes) {
+  std::string b(32, '\0');
+  b += "Xing";
+  b += std::string("\0\0\0\x02", 4);
+  for (int s = 24; s >= 0; s -= 8) b += static_cast<char>((bytes >> s) & 0xFF);
+  return mpegFrame(b);
+}
 std::string id3v2(std::size_t size) {
   std::string t = "ID3\x04";
   t += std::string("\0\0", 2);
@@ -90,6 +98,10 @@ TEST_F(Probe, SoundsAreWalkedFrameByFrameOrPageByPage) {
       {"with an ID3v1 tag at the end", three + "TAG" + std::string(125, ' '), nullptr},
       {"a summary that agrees", infoFrame(3, 4 * 417) + three, nullptr},
       {"cut at a frame boundary", infoFrame(5, 6 * 417) + three, "cut short"},
+      // The stated bytes count from the first frame, not from the start of the file.
+      {"a byte count that agrees after an ID3v2 tag", id3v2(2000) + bytesOnlyInfoFrame(4 * 417) + three, nullptr},
+      {"cut at a frame boundary after an ID3v2 tag", id3v2(2000) + bytesOnlyInfoFrame(4 * 417) + mpegFrame() + mpegFrame(),
+       "cut short"},
       {"cut inside a frame", three.substr(0, 1000), "cut short"},
       {"rubbish after the frames", three + "rubbish!", "damaged"},
       {"rubbish", std::string(2000, '\x5A'), "not an MPEG audio or Ogg Vorbis"},

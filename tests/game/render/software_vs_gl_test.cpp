@@ -98,7 +98,7 @@ Frame drawSoftware(qm::Engine& e) {
 // then LeakSanitizer can no longer name them: what it allocates while this
 // guard lives is not counted as leaked. The game's own code is checked by
 // the software half and every other test.
-struct DriverAllocations {
+struct [[maybe_unused]] DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
   DriverAllocations() { __lsan_disable(); }
   ~DriverAllocations() { __lsan_enable(); }
