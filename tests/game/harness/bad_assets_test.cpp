@@ -18,22 +18,14 @@
 #include "app/assets_check.h"
 #include "app/harness.h"
 
+#include "tests/game/test_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path program() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  buf[n] = '\0';
-  return fs::path(buf).parent_path() / "quillmarch";
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using qmtest::program;
+using qmtest::slurp;
 
 void spit(const fs::path& p, const std::string& bytes) {
   fs::remove(p);   // a link to the real asset: replace it, never write through it

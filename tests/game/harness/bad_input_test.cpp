@@ -12,23 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/test_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path program() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  buf[n] = '\0';
-  return fs::path(buf).parent_path() / "quillmarch";
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using qmtest::program;
+using qmtest::slurp;
 
 TEST(BadInput, EachEndsWithOneLineAndAFailingStatus) {
   if (!fs::exists(program())) GTEST_SKIP() << "no program beside the tests";

@@ -12,17 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/game/test_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path program() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  buf[n] = '\0';
-  return fs::path(buf).parent_path() / "quillmarch";
-}
+using qmtest::program;
 
 // Runs one headless script; returns the last state line it printed.
 nlohmann::json run(const fs::path& dir, const std::string& script) {
