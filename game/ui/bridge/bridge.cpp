@@ -79,8 +79,7 @@ void BridgeScene::stopEmitter() {
 }
 
 void BridgeScene::cancelTrapAndSpikeTimers() {
-  qm::cancelTimer(trap_timer);
-  for (auto& s : spikes) qm::cancelTimer(s.spike_timer);
+  if (cast) cast->stopHazards();
 }
 
 // Every body the bridge made: the engine's one physics world may already hold
@@ -120,7 +119,7 @@ void BridgeScene::buildView() {
   b->y = cy;
   bg = b;
 
-  knight = sheets.make(v, "knight", "gfx_knight");
+  cast->knight.build();
 
   auto* ov = v.make<qm::Image>("gfx/bridge_bg_overlay.png", c.xMax - c.xMin, c.yMax - c.yMin);
   ov->name = "gfx_overlay";
@@ -131,35 +130,18 @@ void BridgeScene::buildView() {
   door1 = sheets.make(v, "door", "gfx_door_1");
   door2 = sheets.make(v, "door", "gfx_door_2");
 
-  gator = image("gfx/gator.png", "gfx_gator");
-  maneater = image("gfx/maneater.png", "gfx_maneater");
-  fireBird = sheets.make(v, "fire_bird", "gfx_fire_bird");
-  for (int i = 0; i < 6; ++i)
-    pitchforks[i] = sheets.make(v, "fb", "gfx_pitchforks_" + std::to_string(i + 1));
+  cast->gator.build();
+  cast->maneater.build();
+  cast->fireBird.build();
+  cast->pitchforks.build();
 
-  trap = image("gfx/trap_door.png", "gfx_trap");
+  cast->trapDoor.build();
   hero = sheets.make(v, "main_char_run", "gfx_player_run");
 
-  for (int i = 0; i < 3; ++i) {
-    spikes[i].gfx = sheets.make(v, "spike", "gfx_spike_" + std::to_string(i + 1));
-    auto* m = v.make<qm::Rect>(0.035 * W, 0.035 * H);
-    m->name = "gfx_spike_mask_" + std::to_string(i + 1);
-    m->isVisible = false;
-    spikes[i].mask = m;
-  }
-
-  for (int i = 0; i < 2; ++i)
-    eagles[i].gfx = sheets.make(v, "eagle", "gfx_eagle_" + std::to_string(i + 1));
-  for (int i = 0; i < 2; ++i)
-    bugs[i].gfx = sheets.make(v, "bug", "gfx_bug_" + std::to_string(i + 1));
-
-  const double groundW[3] = {0.76 * W, 0.14 * W, 0.095 * W};
-  for (int i = 0; i < 3; ++i) {
-    auto* g = v.make<qm::Rect>(groundW[i], 0.05 * H);
-    g->name = "gfx_ground_" + std::to_string(i + 1);
-    g->isVisible = false;
-    ground[i] = g;
-  }
+  for (auto& s : cast->spikes) s.build();
+  for (auto& e : cast->eagles) e.build();
+  for (auto& b : cast->bugs) b.build();
+  cast->trapDoor.buildWalkway();
 
   flag = image("gfx/flag.png", "gfx_flag");
 
@@ -172,13 +154,11 @@ void BridgeScene::buildView() {
   coins[3] = sheets.make(v, "coin", "gfx_gem");
   coins[0] = sheets.make(v, "coin", "gfx_coin");
 
-  for (int i = 0; i < 2; ++i)
-    oinkers[i].gfx = sheets.make(v, "oinker", "gfx_oinker_" + std::to_string(i + 1));
-  for (int i = 0; i < 2; ++i)
-    fireballs[i].gfx = sheets.make(v, "fb", "gfx_fireball_" + std::to_string(i + 1));
+  for (auto& o : cast->oinkers) o.build();
+  cast->fireballs.build();
 
   popup.create(v);
-  // The flyer comes after the ordering above (setUpFlyer).
+  // The flyer comes after the ordering above (Cast::placeCreatures).
 }
 
 // ---------------------------------------------------------------------------
@@ -212,7 +192,12 @@ void BridgeScene::showWill() {
   stage = progress::stage_of(level);
   mirrored = progress::is_mirrored(level);
 
-  // The view, the heads-up display and the exit tally, with the carried counts.
+  // This level's creatures and hazards; the view, the heads-up display and
+  // the exit tally, with the carried counts.
+  auto& eng = qm::engine();
+  cast.emplace(CastContext{eng, eng.physics(), sheets, view(), level_mapper::row(level), level,
+                           world, W, H, mirrored, ScreenState{dead, finished, leaving, hiding},
+                           [this] { popup.toFront(); }});
   buildView();
   hud.create();
   tally.create();
@@ -221,9 +206,8 @@ void BridgeScene::showWill() {
   hud.update(counts_);
   hud.setOnMenu([this] { onMenuTap(); });
 
-  // The ambient haze and the level's fireballs.
+  // The ambient haze.
   emitter = fx::make_ambient(&view(), world);
-  max_num_fbs = level_mapper::get_num_fireballs_on_bridge(level);
   hud.setLevel(level);
   num_of_items = 5;
 
@@ -246,7 +230,7 @@ void BridgeScene::showWill() {
   door2->setFrame(1);
   setUpHero();
   setUpItems();
-  setUpTraps();
+  cast->placeHazards();
 
   // The world flag.
   flag->x = mirrored ? 0.15 * W : 0.85 * W;
@@ -257,17 +241,14 @@ void BridgeScene::showWill() {
   flag->tint = progress::world_colour(world);
   flag->isVisible = false;
 
-  setUpCreatures();
-  setUpFlyer();
+  cast->placeCreatures();
 
   // Creatures, spikes and the trap door start their cycles.
-  startCreatureCycles();
-  armSpikes(250, 500, 750);
-  if (trapActive) trap_timer = later(500, [this] { trapCycle(); });
+  cast->start();
 
   // The physics world runs; the creatures get their bodies.
   qm::engine().physics().start();
-  addCreatureBodies();
+  cast->addCreatureBodies();
 }
 
 void BridgeScene::showDid() {
@@ -275,7 +256,7 @@ void BridgeScene::showDid() {
   // The screen that was left may have stopped the shared world after this
   // one was built: run it again and give back any creature body it took.
   ph.start();
-  addCreatureBodies();
+  cast->addCreatureBodies();
 
   // Nothing picked up yet; the counters come into view.
   num_of_items_collected = 0;
@@ -284,7 +265,7 @@ void BridgeScene::showDid() {
   if (flag) flag->isVisible = true;
 
   // Bodies of the traps and of the hero.
-  addTrapBodies();
+  cast->addHazardBodies();
   {
     qm::BodyDef d;
     d.type = qm::BodyType::Dynamic;
@@ -298,19 +279,14 @@ void BridgeScene::showDid() {
   addContact();
 
   // The fireballs may fly once the first delay has passed.
-  firstFbTimer = later(first_fb_delay * 250.0, [this] {
-    can_fb1 = can_fb2 = true;
-    last_fb1.reset();
-    last_fb2.reset();
-  });
+  cast->fireballs.allowFirstThrow();
 
   // A quarter second in: the tick runs, the hero and spikes fade in, the items are placed.
   startTimer = later(250, [this] {
     startTimer = 0;
     if (!tickId) tickId = qm::engine().addEnterFrame([this] { tick(); }, &view());
     if (auto* h = hero.get()) heroFade = qm::tweenTo(h, Props().alpha(1), 250);
-    for (int i = 0; i < numSpikes; ++i)
-      if (auto* s = spikes[i].gfx.get()) qm::tweenTo(s, Props().alpha(1), 250);
+    for (auto& s : cast->spikes) s.fadeIn();
     if (auto* e = qm::engine().particles().get(emitter)) e->start();
     hideItems();
     placeItems();
@@ -333,8 +309,7 @@ void BridgeScene::showDid() {
   later(1000, [this] {
     if (!leaving && !chestTakenFlag) menuAccepts = true;
   });
-  for (int i = 0; i < numOinkers; ++i)
-    if (auto* o = oinkers[i].gfx.get()) o->play();
+  for (auto& o : cast->oinkers) o.trot();
 }
 
 // ---------------------------------------------------------------------------
@@ -371,25 +346,17 @@ void BridgeScene::tick() {
   if (leaving) return;
   // Counters.
   hud.update(counts_);
-  // Knight and skull.
-  moveKnight();
+  // The skull.
   wobbleSkull();
   // The hero, unless it is dying.
   if (!dead) updateHero();
-  // Fireballs, pitchforks, oinkers, eagles.
-  throwFireballs();
-  dropPitchforks();
-  moveOinkers();
-  if (numEagles > 0) moveEagles();
-  // Fireballs upright, bugs, landings.
-  holdFireballRotation();
-  moveBugs();
-  landFireballs();
+  // The knight, fireballs, pitchforks, oinkers, eagles and bugs move; spike
+  // bodies follow the spikes.
+  cast->tick();
   // The ambient haze drifts along the bottom.
   fx::place_ambient(emitter, mirrored, W, H);
-  // Spike bodies follow the spikes; the trap door drops what stands on it.
-  switchSpikeBodies();
-  trapFall();
+  // The trap door drops what stands on it.
+  cast->trapDoor.dropThrough(hero.get(), drag);
   // Falling off the walkway kills.
   if (auto* h = hero.get(); h && !dead && h->y > 0.9 * H) die();
   // The exit door, and the hero kept on the screen.
@@ -439,17 +406,11 @@ bool BridgeScene::onScreenTouch(const qm::TouchEvent& e) {
 void BridgeScene::retry() {
   auto& ph = qm::engine().physics();
   // Spikes back at rest; the world runs again.
-  for (auto& s : spikes) {
-    s.wasPhysicsObjectRemoved = false;
-    if (auto* g = s.gfx.get()) {
-      g->pause();
-      g->setFrame(1);
-    }
-  }
+  for (auto& s : cast->spikes) s.rest();
   ph.start();
   // Spikes and trap door restart their cycles.
-  armSpikes(1, 250, 500);
-  if (trapActive) trapCycle();
+  cast->armSpikes(1, 250, 500);
+  if (cast->trapDoor.active()) cast->trapDoor.cycle();
   // The hero back at the entry door, upright and still.
   if (auto* h = hero.get()) {
     h->x = 0.1 * W;
@@ -483,7 +444,7 @@ void BridgeScene::retry() {
   // The popup goes.
   popup.close();
   // No pitchfork left out.
-  clearPitchforks();
+  cast->pitchforks.clear();
   // The items to take again.
   num_of_items_collected = 0;
   hideItems();
@@ -550,12 +511,8 @@ void BridgeScene::hide(qm::ScenePhase phase) {
     removeTick();
     removeContact();
     qm::cancelTimer(startTimer);
-    qm::cancelTimer(gator_timer);
-    qm::cancelTimer(maneater_timer);
-    qm::cancelTimer(fire_bird_timer);
     cancelTrapAndSpikeTimers();
-    qm::cancelTimer(flyerTimer);
-    flyerHeld = false;
+    if (cast) cast->flyer.stop();
     if (auto* h = hero.get()) h->onTouch = nullptr;
     menuAccepts = false;
     stopEmitter();
@@ -567,7 +524,7 @@ void BridgeScene::hide(qm::ScenePhase phase) {
   emitter = {};
   // Everything but the flyer goes; the flyer goes with the scene.
   auto& v = view();
-  qm::DisplayObject* keep = flyer.get();
+  qm::DisplayObject* keep = cast ? cast->flyer.sprite() : nullptr;
   std::vector<qm::DisplayObject*> doomed;
   for (auto& c : v.children())
     if (c.get() != keep) doomed.push_back(c.get());
@@ -584,7 +541,7 @@ void BridgeScene::destroy() {
   removeScreenTouch();
   removeTick();
   removeContact();
-  qm::cancelTimer(firstFbTimer);
+  if (cast) cast->fireballs.cancelFirstThrow();
   qm::engine().particles().destroy(emitter);
   emitter = {};
   hud.destroy();
