@@ -84,13 +84,11 @@ void Fireballs::park() {
 }
 
 void Fireballs::allowFirstThrow() {
-  firstTimer_ = ctx_.later(firstDelay_ * 250.0, [this] {
+  ctx_.later(firstDelay_ * 250.0, [this] {
     for (auto& b : balls_) b.ready = true;
     for (auto& b : balls_) b.thrownAt.reset();
   });
 }
-
-void Fireballs::cancelFirstThrow() { ctx_.cancel(firstTimer_); }
 
 void Fireballs::throwDue() {
   if (ctx_.screen.dead || ctx_.screen.finished) return;

@@ -50,7 +50,6 @@ class Fireballs {
   void park();
   void addBodies() { for (auto& b : balls_) b.addBody(); }
   void allowFirstThrow();   // both may be thrown once the first delay (500 ms) has passed
-  void cancelFirstThrow();
   // Each tick: throwDue() throws what may be thrown (not while dead or
   // finished); settle(), later in the tick, holds the balls upright and lands them.
   void throwDue();
@@ -67,7 +66,6 @@ class Fireballs {
   int count_ = 0;
   double minSecondsBetween_ = 0;   // a throw waits until both last throws are older than this
   int firstDelay_ = 2;             // in quarter seconds
-  qm::TimerId firstTimer_ = 0;
 };
 
 }  // namespace bridge
