@@ -15,7 +15,7 @@ namespace cave {
 // in): the dragon in the root layer, the fireballs, spider, knight, slug,
 // orge and skeletons in the view.
 void CaveScene::buildCreatures() {
-  auto& eng = qm::engine();
+  auto& eng = engine();
   auto& ph = eng.physics();
   auto& v = view();
   const auto& row = level_mapper::row(level_);
