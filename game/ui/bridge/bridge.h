@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "engine/engine.h"
+#include "game/ui/screen.h"
 #include "game/ui/play/counts.h"
 #include "game/ui/play/death_popup.h"
 #include "game/ui/play/drag.h"
@@ -63,7 +64,7 @@ struct Bug {
   bool reversed = false;
 };
 
-class BridgeScene : public qm::Scene {
+class BridgeScene : public game::Screen {
  public:
   void create() override {}
   void show(qm::ScenePhase phase) override;

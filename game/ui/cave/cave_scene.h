@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "game/ui/screen.h"
 #include "game/ui/play/counts.h"
 #include "game/ui/play/death_popup.h"
 #include "game/ui/play/drag.h"
@@ -82,7 +83,7 @@ inline constexpr double kEntryDoorX = 0.75, kEntryDoorY = 0.45;
 // The bands are tested in order, each on the result of the one before.
 double apply_ceiling(double x, double y, double W, double H);
 
-class CaveScene : public qm::Scene {
+class CaveScene : public game::Screen {
  public:
   CaveScene();
   ~CaveScene() override;
