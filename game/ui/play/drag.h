@@ -10,6 +10,8 @@ namespace play {
 
 class Drag {
  public:
+  explicit Drag(qm::Engine& engine) : engine_(&engine) {}
+
   // Takes touch `e` for `hero`: every further event of the touch comes to
   // it, and, when it has a body, a touch joint at the finger pulls it there
   // upright. A joint still held from an earlier touch is destroyed first,
@@ -32,21 +34,23 @@ class Drag {
   // The screen's view is gone, and the joints with its bodies: forget both
   // the hold and the joint without touching the physics world.
   void forget() {
-    joint_ = nullptr;
+    joint_ = {};
     held_ = false;
   }
   // The hold ends without a touch event (a retry).
   void drop() { held_ = false; }
 
   bool held() const { return held_; }
-  bool hasJoint() const { return joint_ != nullptr; }
+  // A joint was made and not released; it may have ended with its body.
+  bool hasJoint() const { return static_cast<bool>(joint_); }
   int finger() const { return finger_; }
 
   Facing facing = Facing::None;
   FacingRule rule;
 
  private:
-  qm::TouchJoint* joint_ = nullptr;
+  qm::Engine* engine_;   // the screen's
+  qm::JointId joint_;
   bool held_ = false;
   int finger_ = 0;
 };
