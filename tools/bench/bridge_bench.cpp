@@ -87,6 +87,9 @@ void BM_BridgeStep_NoDraw(benchmark::State& st) {
   b.counters(st);
 }
 BENCHMARK(BM_BridgeStep_NoDraw)->Unit(benchmark::kMicrosecond);
+// The same 600 steps as the replayed floor records, for instruction counts
+// (callgrind, the inclusive cost of qm::Engine::step per call from here).
+BENCHMARK(BM_BridgeStep_NoDraw)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_BridgeStep_Draw(benchmark::State& st) {
   BusyBridge b(true);
@@ -167,5 +170,7 @@ void BM_BridgeBox2DReplayedStep(benchmark::State& st) {
   st.counters["copies"] = static_cast<double>(segs.size());
 }
 BENCHMARK(BM_BridgeBox2DReplayedStep)->Unit(benchmark::kMicrosecond);
+// Each recorded step once (callgrind: b2World::Step per call from here).
+BENCHMARK(BM_BridgeBox2DReplayedStep)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

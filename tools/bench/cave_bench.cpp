@@ -190,6 +190,9 @@ void run(benchmark::State& st, bool draw) {
 
 void BM_CaveStep_NoDraw(benchmark::State& st) { run(st, false); }
 BENCHMARK(BM_CaveStep_NoDraw)->Unit(benchmark::kMicrosecond);
+// The same 600 steps as the replayed floor records, for instruction counts
+// (callgrind, the inclusive cost of qm::Engine::step per call from here).
+BENCHMARK(BM_CaveStep_NoDraw)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_CaveStep_Draw(benchmark::State& st) { run(st, true); }
 BENCHMARK(BM_CaveStep_Draw)->Unit(benchmark::kMicrosecond);
@@ -237,5 +240,7 @@ void BM_CaveBox2DReplayedStep(benchmark::State& st) {
   st.counters["recorded_steps"] = static_cast<double>(steps.size());
 }
 BENCHMARK(BM_CaveBox2DReplayedStep)->Unit(benchmark::kMicrosecond);
+// Each recorded step once (callgrind: b2World::Step per call from here).
+BENCHMARK(BM_CaveBox2DReplayedStep)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
