@@ -44,7 +44,7 @@ std::map<std::string, CacheEntry>& cache() {
 }
 std::uint64_t g_sceneGen = 0;
 std::set<SDL_Renderer*> g_nearest;   // renderers that sample pictures without filtering
-bool g_keepPixels = true;            // keep a picture's pixels once it is uploaded
+bool g_keepPixels = false;           // keep a picture's pixels once it is uploaded
 std::uint64_t g_serial = 0;
 
 #ifndef __EMSCRIPTEN__
