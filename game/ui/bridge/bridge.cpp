@@ -40,55 +40,29 @@ const char* backgroundOf(int world) {
 // ---------------------------------------------------------------------------
 // Helpers
 
-qm::TimerId BridgeScene::later(double ms, std::function<void()> fn) {
-  return qm::after(ms, std::move(fn), &view());
-}
-
-void BridgeScene::addScreenTouch() {
-  if (screenTouchId) return;
-  screenTouchId = qm::engine().input().addTouchListener(
-      [this](const qm::TouchEvent& e) { return onScreenTouch(e); });
-}
-
-void BridgeScene::removeScreenTouch() {
-  if (screenTouchId) qm::engine().input().removeTouchListener(screenTouchId);
-  screenTouchId = 0;
-}
-
-void BridgeScene::addContact() {
-  if (contactId) return;
-  contactId = qm::engine().physics().addCollisionListener(
-      [this](const qm::Collision& c) { onCollision(c); });
-}
-
-void BridgeScene::removeContact() {
-  if (contactId) qm::engine().physics().removeCollisionListener(contactId);
-  contactId = 0;
-}
-
-void BridgeScene::removeTick() {
-  if (tickId) qm::engine().removeEnterFrame(tickId);
-  tickId = 0;
+// The contact rule: what the hero touches kills it or is picked up.
+void BridgeScene::listenContacts() {
+  listenCollisions(contacts_, [this](const qm::Collision& c) { onCollision(c); });
 }
 
 void BridgeScene::stopEmitter() {
-  if (auto* e = qm::engine().particles().get(emitter)) {
+  if (auto* e = engine().particles().get(emitter)) {
     e->stop();
     e->clean();
   }
 }
 
 void BridgeScene::cancelTrapAndSpikeTimers() {
-  qm::cancelTimer(trap_timer);
-  for (auto& s : spikes) qm::cancelTimer(s.spike_timer);
+  cancel(trap_timer);
+  for (auto& s : spikes) cancel(s.spike_timer);
 }
 
 // Every body the bridge made: the engine's one physics world may already hold
 // the next screen's bodies, so the bridge removes its own rather than
 // stopping the world under them.
 void BridgeScene::removeOwnBodies() {
-  auto& ph = qm::engine().physics();
-  drag.releaseJoint();
+  auto& ph = engine().physics();
+  drag_.releaseJoint();
   std::vector<qm::DisplayObject*> withBodies;
   std::function<void(qm::Group&)> walk = [&](qm::Group& g) {
     for (auto& c : g.children()) {
@@ -105,7 +79,7 @@ void BridgeScene::removeOwnBodies() {
 
 void BridgeScene::buildView() {
   auto& v = view();
-  const auto& c = qm::engine().content();
+  const auto& c = engine().content();
   const double cx = 0.5 * (c.xMin + c.xMax), cy = 0.5 * (c.yMin + c.yMax);
 
   auto image = [&](const char* path, const char* name) {
@@ -114,13 +88,13 @@ void BridgeScene::buildView() {
     return img;
   };
 
-  auto* b = v.make<qm::Image>(backgroundOf(world), c.xMax - c.xMin, c.yMax - c.yMin);
+  auto* b = v.make<qm::Image>(backgroundOf(world_), c.xMax - c.xMin, c.yMax - c.yMin);
   b->name = "gfx_bg";
   b->x = cx;
   b->y = cy;
   bg = b;
 
-  knight = sheets.make(v, "knight", "gfx_knight");
+  knight = sheets_.make(v, "knight", "gfx_knight");
 
   auto* ov = v.make<qm::Image>("gfx/bridge_bg_overlay.png", c.xMax - c.xMin, c.yMax - c.yMin);
   ov->name = "gfx_overlay";
@@ -128,34 +102,34 @@ void BridgeScene::buildView() {
   ov->y = cy;
   overlay = ov;
 
-  door1 = sheets.make(v, "door", "gfx_door_1");
-  door2 = sheets.make(v, "door", "gfx_door_2");
+  door1 = sheets_.make(v, "door", "gfx_door_1");
+  door2 = sheets_.make(v, "door", "gfx_door_2");
 
   gator = image("gfx/gator.png", "gfx_gator");
   maneater = image("gfx/maneater.png", "gfx_maneater");
-  fireBird = sheets.make(v, "fire_bird", "gfx_fire_bird");
+  fireBird = sheets_.make(v, "fire_bird", "gfx_fire_bird");
   for (int i = 0; i < 6; ++i)
-    pitchforks[i] = sheets.make(v, "fb", "gfx_pitchforks_" + std::to_string(i + 1));
+    pitchforks[i] = sheets_.make(v, "fb", "gfx_pitchforks_" + std::to_string(i + 1));
 
   trap = image("gfx/trap_door.png", "gfx_trap");
-  hero = sheets.make(v, "main_char_run", "gfx_player_run");
+  hero = sheets_.make(v, "main_char_run", "gfx_player_run");
 
   for (int i = 0; i < 3; ++i) {
-    spikes[i].gfx = sheets.make(v, "spike", "gfx_spike_" + std::to_string(i + 1));
-    auto* m = v.make<qm::Rect>(0.035 * W, 0.035 * H);
+    spikes[i].gfx = sheets_.make(v, "spike", "gfx_spike_" + std::to_string(i + 1));
+    auto* m = v.make<qm::Rect>(0.035 * W_, 0.035 * H_);
     m->name = "gfx_spike_mask_" + std::to_string(i + 1);
     m->isVisible = false;
     spikes[i].mask = m;
   }
 
   for (int i = 0; i < 2; ++i)
-    eagles[i].gfx = sheets.make(v, "eagle", "gfx_eagle_" + std::to_string(i + 1));
+    eagles[i].gfx = sheets_.make(v, "eagle", "gfx_eagle_" + std::to_string(i + 1));
   for (int i = 0; i < 2; ++i)
-    bugs[i].gfx = sheets.make(v, "bug", "gfx_bug_" + std::to_string(i + 1));
+    bugs[i].gfx = sheets_.make(v, "bug", "gfx_bug_" + std::to_string(i + 1));
 
-  const double groundW[3] = {0.76 * W, 0.14 * W, 0.095 * W};
+  const double groundW[3] = {0.76 * W_, 0.14 * W_, 0.095 * W_};
   for (int i = 0; i < 3; ++i) {
-    auto* g = v.make<qm::Rect>(groundW[i], 0.05 * H);
+    auto* g = v.make<qm::Rect>(groundW[i], 0.05 * H_);
     g->name = "gfx_ground_" + std::to_string(i + 1);
     g->isVisible = false;
     ground[i] = g;
@@ -164,20 +138,20 @@ void BridgeScene::buildView() {
   flag = image("gfx/flag.png", "gfx_flag");
 
   // Items, back to front: cherry, key, skull, chest, apple, gem, coin.
-  coins[2] = sheets.make(v, "coin", "gfx_cherry");
-  key = sheets.make(v, "key", "gfx_key");
+  coins[2] = sheets_.make(v, "coin", "gfx_cherry");
+  key = sheets_.make(v, "key", "gfx_key");
   skull = image("gfx/skull_gold.png", "gfx_skull");
-  chest = sheets.make(v, "chest", "gfx_chest");
-  coins[1] = sheets.make(v, "coin", "gfx_apple");
-  coins[3] = sheets.make(v, "coin", "gfx_gem");
-  coins[0] = sheets.make(v, "coin", "gfx_coin");
+  chest = sheets_.make(v, "chest", "gfx_chest");
+  coins[1] = sheets_.make(v, "coin", "gfx_apple");
+  coins[3] = sheets_.make(v, "coin", "gfx_gem");
+  coins[0] = sheets_.make(v, "coin", "gfx_coin");
 
   for (int i = 0; i < 2; ++i)
-    oinkers[i].gfx = sheets.make(v, "oinker", "gfx_oinker_" + std::to_string(i + 1));
+    oinkers[i].gfx = sheets_.make(v, "oinker", "gfx_oinker_" + std::to_string(i + 1));
   for (int i = 0; i < 2; ++i)
-    fireballs[i].gfx = sheets.make(v, "fb", "gfx_fireball_" + std::to_string(i + 1));
+    fireballs[i].gfx = sheets_.make(v, "fb", "gfx_fireball_" + std::to_string(i + 1));
 
-  popup.create(v);
+  popup_.create(engine(), v);
   // The flyer comes after the ordering above (setUpFlyer).
 }
 
@@ -192,56 +166,47 @@ void BridgeScene::show(qm::ScenePhase phase) {
 }
 
 void BridgeScene::showWill() {
-  const auto& c = qm::engine().content();
-  W = c.W;
-  H = c.H;
+  readContent();
 
   // Analytics; a fresh visit: nobody is leaving, dying or through the door yet.
   ANAL::log("bridge", "scene", "show");
-  leaving = false;
+  leaving_ = false;
   hiding = false;
-  waitingAtDoor = true;
-  dead = false;
-  finished = false;
+  waiting_ = true;
+  dead_ = false;
+  finished_ = false;
   sfx::stop_bg_music();
 
-  // (read first: the objects depend on the world)
-  level = setting::on_deck();
-  if (level < 1 || level > 35) level = level < 1 ? 1 : 35;   // a corrupt value plays a real level
-  world = progress::world_of(level);
-  stage = progress::stage_of(level);
-  mirrored = progress::is_mirrored(level);
+  // The level (read first: the objects depend on the world); a corrupt
+  // value plays a real level.
+  const int onDeck = setting::on_deck();
+  readLevel(onDeck < 1 ? 1 : onDeck > 35 ? 35 : onDeck);
 
   // The view, the heads-up display and the exit tally, with the carried counts.
   buildView();
-  hud.create();
-  tally.create();
-  hud.show(1);
-  counts_ = play::Counts::load();
-  hud.update(counts_);
-  hud.setOnMenu([this] { onMenuTap(); });
+  openHud();
+  listenMenu();
 
   // The ambient haze and the level's fireballs.
-  emitter = fx::make_ambient(&view(), world);
-  max_num_fbs = level_mapper::get_num_fireballs_on_bridge(level);
-  hud.setLevel(level);
+  emitter = fx::make_ambient(&view(), world_);
+  max_num_fbs = level_mapper::get_num_fireballs_on_bridge(level_);
   num_of_items = 5;
 
   // Mirrored levels flip the background.
-  if (mirrored) {
+  if (mirrored_) {
     bg->xScale = -1;
     overlay->xScale = -1;
   }
 
   // Doors, hero, items and traps in their places.
-  auto mx = [this](double x) { return mirrored ? W - x : x; };
+  auto mx = [this](double x) { return mirrored_ ? W_ - x : x; };
   for (auto* d : {door1.get(), door2.get()}) {
     d->xScale = 0.7;
     d->yScale = 0.66;
-    d->y = 0.68 * H;
+    d->y = 0.68 * H_;
   }
-  door1->x = mx(0.105 * W);
-  door2->x = mx(0.94 * W);
+  door1->x = mx(0.105 * W_);
+  door2->x = mx(0.94 * W_);
   door1->setFrame(2);
   door2->setFrame(1);
   setUpHero();
@@ -249,12 +214,12 @@ void BridgeScene::showWill() {
   setUpTraps();
 
   // The world flag.
-  flag->x = mirrored ? 0.15 * W : 0.85 * W;
-  flag->y = 0.26 * H;
-  flag->xScale = mirrored ? -0.18 : 0.18;
+  flag->x = mirrored_ ? 0.15 * W_ : 0.85 * W_;
+  flag->y = 0.26 * H_;
+  flag->xScale = mirrored_ ? -0.18 : 0.18;
   flag->yScale = 0.18;
-  flag->rotation = mirrored ? 15 : -15;
-  flag->tint = progress::world_colour(world);
+  flag->rotation = mirrored_ ? 15 : -15;
+  flag->tint = progress::world_colour(world_);
   flag->isVisible = false;
 
   setUpCreatures();
@@ -266,12 +231,12 @@ void BridgeScene::showWill() {
   if (trapActive) trap_timer = later(500, [this] { trapCycle(); });
 
   // The physics world runs; the creatures get their bodies.
-  qm::engine().physics().start();
+  engine().physics().start();
   addCreatureBodies();
 }
 
 void BridgeScene::showDid() {
-  auto& ph = qm::engine().physics();
+  auto& ph = engine().physics();
   // The screen that was left may have stopped the shared world after this
   // one was built: run it again and give back any creature body it took.
   ph.start();
@@ -279,8 +244,8 @@ void BridgeScene::showDid() {
 
   // Nothing picked up yet; the counters come into view.
   num_of_items_collected = 0;
-  hud.reveal();
-  finished = false;
+  hud_.reveal();
+  finished_ = false;
   if (flag) flag->isVisible = true;
 
   // Bodies of the traps and of the hero.
@@ -294,35 +259,34 @@ void BridgeScene::showDid() {
   }
 
   // The death popup's screen touch and the contact rule.
-  addScreenTouch();
-  addContact();
+  listenPopupTouch();
+  listenContacts();
 
   // The fireballs may fly once the first delay has passed.
-  firstFbTimer = later(first_fb_delay * 250.0, [this] {
+  later(first_fb_delay * 250.0, [this] {
     can_fb1 = can_fb2 = true;
     last_fb1.reset();
     last_fb2.reset();
   });
 
   // A quarter second in: the tick runs, the hero and spikes fade in, the items are placed.
-  startTimer = later(250, [this] {
-    startTimer = 0;
-    if (!tickId) tickId = qm::engine().addEnterFrame([this] { tick(); }, &view());
-    if (auto* h = hero.get()) heroFade = qm::tweenTo(h, Props().alpha(1), 250);
+  later(250, [this] {
+    listenFrame(tick_, [this] { tick(); });
+    if (auto* h = hero.get()) heroFade = tween(h, Props().alpha(1), 250);
     for (int i = 0; i < numSpikes; ++i)
-      if (auto* s = spikes[i].gfx.get()) qm::tweenTo(s, Props().alpha(1), 250);
-    if (auto* e = qm::engine().particles().get(emitter)) e->start();
+      if (auto* s = spikes[i].gfx.get()) tween(s, Props().alpha(1), 250);
+    if (auto* e = engine().particles().get(emitter)) e->start();
     hideItems();
     placeItems();
-    sfx_mgr::start_world(world);
+    sfx_mgr::start_world(world_);
     if (auto* h = hero.get())
       h->onTouch = [this](const qm::TouchEvent& e) { return onHeroTouch(e); };
   });
 
   // Memory report; the screens left behind go after a second.
   game::printMemUsage();
-  later(1000, [] {
-    auto& sm = qm::engine().scenes();
+  later(1000, [this] {
+    auto& sm = engine().scenes();
     if (sm.currentName() != "cave") sm.removeScene("cave");
     if (sm.currentName() != "picker") sm.removeScene("picker");
     game::printMemUsage();
@@ -331,7 +295,7 @@ void BridgeScene::showDid() {
   // The items' bodies; the menu button answers after a second.
   addItemBodies();
   later(1000, [this] {
-    if (!leaving && !chestTakenFlag) menuAccepts = true;
+    if (!leaving_ && !chestTakenFlag) menuArmed_ = true;
   });
   for (int i = 0; i < numOinkers; ++i)
     if (auto* o = oinkers[i].gfx.get()) o->play();
@@ -342,7 +306,7 @@ void BridgeScene::showDid() {
 
 void BridgeScene::onCollision(const qm::Collision& c) {
   auto* h = hero.get();
-  if (!h || dead || finished || leaving) return;
+  if (!h || dead_ || finished_ || leaving_) return;
   using play::Body;
   const Body other = play::other_than(c, Body::Player);
   if (other == Body::None) return;
@@ -368,14 +332,14 @@ void BridgeScene::onCollision(const qm::Collision& c) {
 // The per-frame tick
 
 void BridgeScene::tick() {
-  if (leaving) return;
+  if (leaving_) return;
   // Counters.
-  hud.update(counts_);
+  hud_.update(counts_);
   // Knight and skull.
   moveKnight();
   wobbleSkull();
   // The hero, unless it is dying.
-  if (!dead) updateHero();
+  if (!dead_) updateHero();
   // Fireballs, pitchforks, oinkers, eagles.
   throwFireballs();
   dropPitchforks();
@@ -386,16 +350,16 @@ void BridgeScene::tick() {
   moveBugs();
   landFireballs();
   // The ambient haze drifts along the bottom.
-  fx::place_ambient(emitter, mirrored, W, H);
+  fx::place_ambient(emitter, mirrored_, W_, H_);
   // Spike bodies follow the spikes; the trap door drops what stands on it.
   switchSpikeBodies();
   trapFall();
   // Falling off the walkway kills.
-  if (auto* h = hero.get(); h && !dead && h->y > 0.9 * H) die();
+  if (auto* h = hero.get(); h && !dead_ && h->y > 0.9 * H_) die();
   // The exit door, and the hero kept on the screen.
   testExitDoor();
-  if (finished) return;   // the door was reached: the tally has the hero now
-  if (auto* h = hero.get()) h->x = std::clamp(h->x, 0.0, W);
+  if (finished_) return;   // the door was reached: the tally has the hero now
+  if (auto* h = hero.get()) h->x = std::clamp(h->x, 0.0, W_);
   // The exit door opens once every item is taken.
   openExitDoor();
 }
@@ -404,40 +368,31 @@ void BridgeScene::tick() {
 // Death and retry
 
 void BridgeScene::die() {
-  if (dead || finished || leaving) return;
+  if (dead_ || finished_ || leaving_) return;
   auto* h = hero.get();
   // No more contacts or popup touches; the world stops.
-  removeContact();
-  removeScreenTouch();
-  dead = true;
-  qm::engine().physics().pause();
+  contacts_.stop();
+  popupTouch_.stop();
+  dead_ = true;
+  engine().physics().pause();
   play::lose_carried(counts_);
   // The traps stop where they are; the hero falls, then the popup comes up.
   cancelTrapAndSpikeTimers();
   if (h) {
-    play::tip_over(*h, [this] {
-      if (!dead || leaving) return;
-      popup.open([this] {
-        if (dead && !leaving && !finished) addScreenTouch();
+    play::tip_over(engine(), *h, [this] {
+      if (!dead_ || leaving_) return;
+      popup_.open([this] {
+        if (dead_ && !leaving_ && !finished_) listenPopupTouch();
       });
     });
   }
   sfx_mgr::die();
-  drag.releaseJoint();
+  drag_.releaseJoint();
 }
 
-bool BridgeScene::onScreenTouch(const qm::TouchEvent& e) {
-  if (!popup.isUp()) return false;
-  if (e.phase == qm::TouchPhase::Began) {
-    removeScreenTouch();
-    play::count_death("bridge", level);
-    retry();
-  }
-  return true;
-}
-
+// The first touch on the grown popup: everything back as at the start.
 void BridgeScene::retry() {
-  auto& ph = qm::engine().physics();
+  auto& ph = engine().physics();
   // Spikes back at rest; the world runs again.
   for (auto& s : spikes) {
     s.wasPhysicsObjectRemoved = false;
@@ -452,24 +407,24 @@ void BridgeScene::retry() {
   if (trapActive) trapCycle();
   // The hero back at the entry door, upright and still.
   if (auto* h = hero.get()) {
-    h->x = 0.1 * W;
-    h->y = 0.685 * H;
-    qm::engine().tweens().cancelAll(h);
+    h->x = 0.1 * W_;
+    h->y = 0.685 * H_;
+    engine().tweens().cancelAll(h);
     h->rotation = 0;
     if (auto* b = h->body()) {
       b->setLinearVelocity(0, 0);
       b->setAngularVelocity(0);
     }
   }
-  waitingAtDoor = true;
+  waiting_ = true;
   // Contacts again; the popup's touch a little later.
-  addContact();
-  dead = false;
+  listenContacts();
+  dead_ = false;
   later(150, [this] {
-    if (!dead && !leaving && !finished) addScreenTouch();
+    if (!dead_ && !leaving_ && !finished_) listenPopupTouch();
   });
   // Doors back as at the start.
-  qm::cancelTimer(doorTimer);
+  cancel(doorTimer);
   doorTimerStarted = false;
   if (auto* d = door1.get()) d->setFrame(2);
   if (auto* d = door2.get()) d->setFrame(1);
@@ -477,11 +432,11 @@ void BridgeScene::retry() {
   if (auto* h = hero.get()) {
     h->alpha = 0;
     later(200, [this] {
-      if (auto* hh = hero.get()) heroFade = qm::tweenTo(hh, Props().alpha(1), 100, 100);
+      if (auto* hh = hero.get()) heroFade = tween(hh, Props().alpha(1), 100, 100);
     });
   }
   // The popup goes.
-  popup.close();
+  popup_.close();
   // No pitchfork left out.
   clearPitchforks();
   // The items to take again.
@@ -493,77 +448,58 @@ void BridgeScene::retry() {
 // ---------------------------------------------------------------------------
 // Ways off the screen
 
-void BridgeScene::onMenuTap() {
-  if (!menuAccepts || leaving) return;
-  leave(progress::leave_target(true));
-}
-
-void BridgeScene::leave(const std::string& to) {
-  if (leaving) return;
-  // No more play: contacts, touches, tick and hero touch end.
-  leaving = true;
-  menuAccepts = false;
-  removeContact();
-  removeScreenTouch();
-  removeTick();
+// On the way out (the menu button, or the chest's celebration) play ends:
+// contacts, touches, tick and hero touch; haze, world, finger, traps and
+// hero stop; the tally goes.
+void BridgeScene::stopPlay() {
+  contacts_.stop();
+  popupTouch_.stop();
+  tick_.stop();
   if (auto* h = hero.get()) h->onTouch = nullptr;
-  // Haze, world, finger, traps and hero stop.
   stopEmitter();
-  qm::engine().physics().pause();
-  drag.release(hero.get());
+  engine().physics().pause();
+  drag_.release(hero.get());
   cancelTrapAndSpikeTimers();
   if (auto* h = hero.get()) {
     h->pause();
     if (auto* b = h->body()) b->setLinearVelocity(0, 0);
   }
-  // The tally goes; the target is made ready.
-  tally.hide();
-  progress::begin_leaving(to);
-  // The button's press, then the cross-fade.
-  play::press_button(hud.menuButton(), [this, to] {
-    hud.show(0);
-    progress::cross_fade_to(to);
-  });
+  tally_.hide();
 }
 
+// After the exit tally: the cave is made ready and slides in 100 ms later.
 void BridgeScene::exitToCave() {
-  if (leaving) return;
+  if (leaving_) return;
   if (auto* h = hero.get()) h->isVisible = false;
-  qm::engine().scenes().loadScene("cave");
+  preload("cave");
   later(100, [this] {
-    hud.show(0);
-    if (leaving) return;
-    qm::engine().scenes().gotoScene(
-        "cave", mirrored ? qm::Effect::SlideRight : qm::Effect::SlideLeft, 1200);
+    hud_.show(0);
+    if (leaving_) return;
+    go("cave", mirrored_ ? qm::Effect::SlideRight : qm::Effect::SlideLeft);
   });
 }
 
 // ---------------------------------------------------------------------------
 // Hide and destroy
 
+// The visit has ended before hide(Will): every timer, tween and listener
+// the bridge started is over. What is left is to give back what the bridge
+// holds in shared places: its bodies in the one physics world, the finger,
+// the haze, the world's sounds, the display in the root layer.
 void BridgeScene::hide(qm::ScenePhase phase) {
   if (phase == qm::ScenePhase::Will) {
     hiding = true;
-    drag.release(hero.get());
+    drag_.release(hero.get());
     removeOwnBodies();
-    removeScreenTouch();
-    removeTick();
-    removeContact();
-    qm::cancelTimer(startTimer);
-    qm::cancelTimer(gator_timer);
-    qm::cancelTimer(maneater_timer);
-    qm::cancelTimer(fire_bird_timer);
-    cancelTrapAndSpikeTimers();
-    qm::cancelTimer(flyerTimer);
     flyerHeld = false;
     if (auto* h = hero.get()) h->onTouch = nullptr;
-    menuAccepts = false;
+    menuArmed_ = false;
     stopEmitter();
-    sfx_mgr::stop_world(world);
+    sfx_mgr::stop_world(world_);
     return;
   }
-  hud.show(0);
-  qm::engine().particles().destroy(emitter);
+  hud_.show(0);
+  engine().particles().destroy(emitter);
   emitter = {};
   // Everything but the flyer goes; the flyer goes with the scene.
   auto& v = view();
@@ -572,33 +508,16 @@ void BridgeScene::hide(qm::ScenePhase phase) {
   for (auto& c : v.children())
     if (c.get() != keep) doomed.push_back(c.get());
   for (auto* o : doomed) o->removeSelf();
-  hud.destroy();
-  tally.destroy();
-  removeScreenTouch();
-  removeTick();
-  removeContact();
-  drag.forget();
+  closeHud();
+  drag_.forget();
 }
 
 void BridgeScene::destroy() {
-  removeScreenTouch();
-  removeTick();
-  removeContact();
-  qm::cancelTimer(firstFbTimer);
-  qm::engine().particles().destroy(emitter);
+  engine().particles().destroy(emitter);
   emitter = {};
-  hud.destroy();
-  tally.destroy();
+  closeHud();
   view().removeAll();
-  sheets.clear();
-}
-
-nlohmann::json BridgeScene::flags() const {
-  return {{"waiting_at_door", waitingAtDoor},
-          {"dead", dead},
-          {"finished", finished},
-          {"leaving", leaving},
-          {"mirrored", mirrored}};
+  sheets_.clear();
 }
 
 }  // namespace bridge
@@ -606,8 +525,11 @@ nlohmann::json BridgeScene::flags() const {
 namespace game {
 
 void register_bridge() {
-  qm::engine().scenes().registerScene("bridge",
-                                      [] { return std::make_unique<bridge::BridgeScene>(); });
+  // The one place the bridge finds its engine: the scene manager it is
+  // registered with belongs to it.
+  qm::Engine& engine = qm::engine();
+  engine.scenes().registerScene("bridge",
+                                [&engine] { return std::make_unique<bridge::BridgeScene>(engine); });
 }
 
 }  // namespace game

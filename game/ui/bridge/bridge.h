@@ -15,13 +15,8 @@
 #include <optional>
 
 #include "engine/engine.h"
-#include "game/ui/play/counts.h"
-#include "game/ui/play/death_popup.h"
-#include "game/ui/play/drag.h"
-#include "game/ui/play/hud.h"
 #include "game/ui/play/kit.h"
-#include "game/ui/play/sheets.h"
-#include "game/ui/play/tally.h"
+#include "game/ui/play/screen.h"
 
 namespace bridge {
 
@@ -63,14 +58,14 @@ struct Bug {
   bool reversed = false;
 };
 
-class BridgeScene : public qm::Scene {
+class BridgeScene : public play::Screen {
  public:
-  void create() override {}
+  explicit BridgeScene(qm::Engine& engine) : Screen(engine, Kind::Bridge) {}
   void show(qm::ScenePhase phase) override;
   void hide(qm::ScenePhase phase) override;
   void destroy() override;
-  nlohmann::json flags() const override;
-  nlohmann::json counts() const override { return counts_.toJson(); }
+
+  qm::Sprite* heroSprite() const { return hero.get(); }
 
   // ---- frame (bridge.cpp) ----
   void showWill();
@@ -78,19 +73,12 @@ class BridgeScene : public qm::Scene {
   void tick();
   void onCollision(const qm::Collision& c);
   void die();
-  bool onScreenTouch(const qm::TouchEvent& e);
-  void retry();
-  void leave(const std::string& to);
-  void onMenuTap();
+  void retry() override;
+  void stopPlay() override;
   void exitToCave();
-  void addScreenTouch();
-  void removeScreenTouch();
-  void addContact();
-  void removeContact();
-  void removeTick();
+  void listenContacts();
   void stopEmitter();
   void cancelTrapAndSpikeTimers();
-  qm::TimerId later(double ms, std::function<void()> fn);
   void removeOwnBodies();
   void addCreatureBodies();
 
@@ -151,23 +139,13 @@ class BridgeScene : public qm::Scene {
   void clearPitchforks();
 
   // ---- state ----
-  double W = 320, H = 480;
-  int level = 1, world = 1, stage = 1;
-  bool mirrored = false, leaving = false, waitingAtDoor = true, dead = false,
-       finished = false;
-  play::Counts counts_;
-  play::Hud hud;
-  play::DeathPopup popup;
-  play::Tally tally;
-  play::Sheets sheets;
   qm::EmitterId emitter;   // the ambient haze
-  bool menuAccepts = false;
   bool hiding = false;       // the scene has begun to hide: deferred body changes stop
   bool chestTakenFlag = false;
 
-  // listeners and timers
-  qm::ListenerId tickId = 0, contactId = 0, screenTouchId = 0;
-  qm::TimerId startTimer = 0, firstFbTimer = 0, flyerTimer = 0, doorTimer = 0;
+  // timers (they end with the visit; these are the ones play restarts or
+  // checks)
+  qm::TimerId flyerTimer = 0, doorTimer = 0;
   bool doorTimerStarted = false;
   // The hero's fade-in after show or retry; play makes the hero opaque at once
   // and ends it, so the tween cannot dim a hero the tick holds opaque.
@@ -190,10 +168,6 @@ class BridgeScene : public qm::Scene {
   std::array<Bug, 2> bugs;
   int bugFrame = 0;                           // shared bug counter, 1..101
   double knightMulti = -1;                    // knight's walking direction
-
-  // The finger's hold on the hero and its facing; the previous move's x is
-  // forgotten at each show.
-  play::Drag drag;
 
   // items
   int num_of_items = 5, num_of_items_collected = 0;

@@ -16,14 +16,14 @@ using play::kWaitScale;
 
 double BridgeScene::entryDoorX() const {
   if (auto* d = door1.get()) return d->x;
-  return mirrored ? W - 0.105 * W : 0.105 * W;
+  return mirrored_ ? W_ - 0.105 * W_ : 0.105 * W_;
 }
 
 // The highest the hero's centre may stand: on top of the walkway at play scale.
 double BridgeScene::floorLine() {
   auto* g = ground[0].get();
   auto* h = hero.get();
-  const double top = g ? g->y - 0.5 * g->height() : 0.76 * H;
+  const double top = g ? g->y - 0.5 * g->height() : 0.76 * H_;
   return top - 0.5 * (h ? h->height() : 200) * kPlayScale;
 }
 
@@ -31,12 +31,12 @@ void BridgeScene::setUpHero() {
   auto* h = hero.get();
   h->alpha = 0;
   h->x = entryDoorX();
-  h->y = 0.685 * H;
-  h->xScale = mirrored ? -kWaitScale : kWaitScale;
+  h->y = 0.685 * H_;
+  h->xScale = mirrored_ ? -kWaitScale : kWaitScale;
   h->yScale = kWaitScale;
-  drag.forget();
-  drag.facing = Facing::None;
-  drag.rule.reset();
+  drag_.forget();
+  drag_.facing = Facing::None;
+  drag_.rule.reset();
   doorTimerStarted = false;
 }
 
@@ -45,28 +45,28 @@ bool BridgeScene::onHeroTouch(const qm::TouchEvent& e) {
   if (!h) return true;
   switch (e.phase) {
     case qm::TouchPhase::Began: {
-      if (dead) break;   // a dying hero cannot be picked up again
-      drag.grab(*h, e, "there is still a physics object that could be cleaned up");
-      waitingAtDoor = false;
+      if (dead_) break;   // a dying hero cannot be picked up again
+      drag_.grab(*h, e, "there is still a physics object that could be cleaned up");
+      waiting_ = false;
       sfx_mgr::touch();
       break;
     }
     case qm::TouchPhase::Moved: {
-      if (!drag.held()) break;
+      if (!drag_.held()) break;
       h->play();
       // The finger pulls no further than the hero may go: inside the edge
       // band and not above the walkway.
-      if (drag.hasJoint()) drag.pull(std::clamp(e.x, 0.03 * W, 0.97 * W), std::max(e.y, floorLine()));
-      drag.face(e.x, h->x);
+      if (drag_.hasJoint()) drag_.pull(std::clamp(e.x, 0.03 * W_, 0.97 * W_), std::max(e.y, floorLine()));
+      drag_.face(e.x, h->x);
       break;
     }
     case qm::TouchPhase::Ended:
     case qm::TouchPhase::Cancelled: {
-      if (!drag.held()) break;
-      drag.letGo(*h, e.id);
-      drag.releaseJoint();
+      if (!drag_.held()) break;
+      drag_.letGo(*h, e.id);
+      drag_.releaseJoint();
       h->pause();
-      if (!dead) sfx_mgr::release();
+      if (!dead_) sfx_mgr::release();
       break;
     }
   }
@@ -78,11 +78,11 @@ void BridgeScene::updateHero() {
   if (!h) return;
   // Always upright.
   h->rotation = 0;
-  if (waitingAtDoor) {
+  if (waiting_) {
     // Held in the entry door whatever the physics did.
     h->x = entryDoorX();
-    h->y = 0.685 * H;
-    h->xScale = mirrored ? -kWaitScale : kWaitScale;
+    h->y = 0.685 * H_;
+    h->xScale = mirrored_ ? -kWaitScale : kWaitScale;
     h->yScale = kWaitScale;
     if (auto* b = h->body()) {
       b->setLinearVelocity(0, 0);
@@ -92,12 +92,12 @@ void BridgeScene::updateHero() {
     // In play: visible, pulled down to the walkway, facing its way.
     h->alpha = 1;
     if (heroFade) {
-      qm::engine().tweens().cancel(heroFade);
+      engine().tweens().cancel(heroFade);
       heroFade = 0;
     }
     if (auto* b = h->body()) b->setGravityScale(10);
-    if (drag.facing == Facing::None) drag.facing = mirrored ? Facing::Left : Facing::Right;
-    h->xScale = drag.facing == Facing::Left ? -kPlayScale : kPlayScale;
+    if (drag_.facing == Facing::None) drag_.facing = mirrored_ ? Facing::Left : Facing::Right;
+    h->xScale = drag_.facing == Facing::Left ? -kPlayScale : kPlayScale;
     h->yScale = kPlayScale;
     {
       const double minY = floorLine();
@@ -120,7 +120,7 @@ void BridgeScene::updateHero() {
   }
   // Stop the speed that points out of the band as well, so the physics
   // step cannot carry the hero past the edge before the next tick.
-  const double lo = 0.03 * W, hi = 0.97 * W;
+  const double lo = 0.03 * W_, hi = 0.97 * W_;
   if (h->x < lo || h->x > hi) {
     h->x = std::clamp(h->x, lo, hi);
     if (auto* b = h->body()) {
@@ -133,42 +133,42 @@ void BridgeScene::updateHero() {
 void BridgeScene::testExitDoor() {
   auto* h = hero.get();
   auto* d = door2.get();
-  if (!h || !d || dead || finished || leaving) return;
+  if (!h || !d || dead_ || finished_ || leaving_) return;
   if (d->frame() != 2) return;
-  const bool inside = mirrored ? (h->x > 0.04 * W && h->x < 0.09 * W)
-                               : (h->x > 0.91 * W && h->x < 0.96 * W);
+  const bool inside = mirrored_ ? (h->x > 0.04 * W_ && h->x < 0.09 * W_)
+                               : (h->x > 0.91 * W_ && h->x < 0.96 * W_);
   if (inside) doorReached();
 }
 
 void BridgeScene::doorReached() {
   auto* h = hero.get();
   // No more contacts, touches or tick; haze and world stop.
-  removeContact();
-  removeScreenTouch();
-  removeTick();
+  contacts_.stop();
+  popupTouch_.stop();
+  tick_.stop();
   if (h) h->onTouch = nullptr;
   stopEmitter();
-  qm::engine().physics().pause();
+  engine().physics().pause();
   // This screen's deaths reset; the finger lets go; the screen is done.
   setting::set_die_cnt_on_this_screen(0);
-  drag.release(hero.get());
-  finished = true;
+  drag_.release(hero.get());
+  finished_ = true;
   cancelTrapAndSpikeTimers();
   // The hero stands in the exit door.
   if (h) {
     h->pause();
     if (auto* b = h->body()) b->setLinearVelocity(0, 0);
-    h->x = mirrored ? 0.07 * W : 0.93 * W;
-    h->xScale = mirrored ? -kPlayScale : kPlayScale;
+    h->x = mirrored_ ? 0.07 * W_ : 0.93 * W_;
+    h->xScale = mirrored_ ? -kPlayScale : kPlayScale;
     h->yScale = kPlayScale;
     h->alpha = 1;
   }
   for (auto& e : eagles)
     if (auto* g = e.gfx.get()) g->isVisible = false;
-  // The tally, then the cave.
   auto* d = door2.get();
-  tally.run(counts_, world, h, d ? d->x : h->x, d ? d->y : h->y, [this] {
-    if (!leaving) exitToCave();
+  // The tally, then the cave.
+  tally_.run(counts_, world_, h, d ? d->x : h->x, d ? d->y : h->y, [this] {
+    if (!leaving_) exitToCave();
   });
 }
 

@@ -28,28 +28,28 @@ void BridgeScene::setUpItems() {
   for (auto& r : coins) {
     auto* c = r.get();
     c->xScale = c->yScale = 0.3;
-    c->x = -0.5 * W;
-    c->y = 0.74 * H;
+    c->x = -0.5 * W_;
+    c->y = 0.74 * H_;
     c->alpha = 0;
     c->play();
   }
   auto* k = key.get();
   k->xScale = k->yScale = 0.25;
-  k->x = -0.5 * W;
-  k->y = 0.73 * H;
+  k->x = -0.5 * W_;
+  k->y = 0.73 * H_;
   k->alpha = 0;
   k->play();
 
   auto* ch = chest.get();
   ch->xScale = ch->yScale = 0.35;
-  ch->x = 0.5 * W;        // parked above the screen until it drops
-  ch->y = -0.5 * H;
+  ch->x = 0.5 * W_;        // parked above the screen until it drops
+  ch->y = -0.5 * H_;
   ch->alpha = 0;
 
   auto* s = skull.get();
   s->xScale = s->yScale = 0.5;
-  s->x = 0.5 * W;
-  s->y = 0.7 * H;
+  s->x = 0.5 * W_;
+  s->y = 0.7 * H_;
   s->alpha = 0;
 
   num_of_items = 5;
@@ -58,7 +58,7 @@ void BridgeScene::setUpItems() {
 }
 
 void BridgeScene::addItemBodies() {
-  auto& ph = qm::engine().physics();
+  auto& ph = engine().physics();
   for (int i = 0; i < 4; ++i) {
     qm::BodyDef d;
     d.type = qm::BodyType::Kinematic;
@@ -84,8 +84,8 @@ void BridgeScene::addItemBodies() {
 
 void BridgeScene::hideItems() {
   for (auto& r : coins)
-    if (auto* c = r.get()) c->x = -0.5 * W;
-  if (auto* k = key.get()) k->x = -0.5 * W;
+    if (auto* c = r.get()) c->x = -0.5 * W_;
+  if (auto* k = key.get()) k->x = -0.5 * W_;
 }
 
 // Draws the four coins' x from their ranges until no two are closer than a
@@ -94,17 +94,17 @@ void BridgeScene::hideItems() {
 // same draws for ever, so the retries continue the sequence, and after a
 // bounded number of tries the last draw stands.
 void BridgeScene::placeItems() {
-  auto& rnd = qm::engine().random();
-  rnd.seed(static_cast<std::uint64_t>(qm::os_time()));
+  auto& rnd = engine().random();
+  rnd.seed(static_cast<std::uint64_t>(engine().osTime()));
   const double lo[4] = {0.15, 0.35, 0.55, 0.65}, hi[4] = {0.3, 0.45, 0.6, 0.75};
   const double minGap = 0.2 * kCoinFrameWidth;
   double xs[4] = {};
   for (int attempt = 0; attempt < 100; ++attempt) {
     for (int i = 0; i < 4; ++i) {
-      const int a = static_cast<int>(std::ceil(lo[i] * W));
-      const int b = static_cast<int>(std::floor(hi[i] * W));
+      const int a = static_cast<int>(std::ceil(lo[i] * W_));
+      const int b = static_cast<int>(std::floor(hi[i] * W_));
       xs[i] = rnd.range(a, b < a ? a : b);
-      if (mirrored) xs[i] = W - xs[i];
+      if (mirrored_) xs[i] = W_ - xs[i];
     }
     bool tooClose = false;
     for (int i = 0; i < 4 && !tooClose; ++i)
@@ -118,7 +118,7 @@ void BridgeScene::placeItems() {
   for (int i = 0; i < 4; ++i) {
     if (auto* c = coins[i].get()) {
       c->x = xs[i];
-      c->y = 0.74 * H;
+      c->y = 0.74 * H_;
       c->alpha = 1;
     }
   }
@@ -126,7 +126,7 @@ void BridgeScene::placeItems() {
 
 void BridgeScene::pickUp(qm::DisplayObject* item) {
   if (!item) return;
-  // 1.-2.
+  // Counted; every item but the last is a coin that sounds and is stored.
   ++num_of_items_collected;
   if (num_of_items_collected != num_of_items) {
     sfx_mgr::coin();
@@ -136,7 +136,7 @@ void BridgeScene::pickUp(qm::DisplayObject* item) {
   // Off the screen a moment later.
   qm::Ref<qm::DisplayObject> ref(item);
   later(10, [this, ref] {
-    if (auto* o = ref.get()) o->x = -0.5 * W;
+    if (auto* o = ref.get()) o->x = -0.5 * W_;
   });
   // The last item brings down the prize (key or chest).
   if (num_of_items_collected == num_of_items - 1) later(10, [this] { dropPrize(); });
@@ -148,9 +148,9 @@ void BridgeScene::pickUp(qm::DisplayObject* item) {
 // begins, every item already touching the hero is taken as if touched now.
 void BridgeScene::takeItemsUnderHero() {
   auto* h = hero.get();
-  if (!h || !h->body() || dead || finished || leaving || !contactId) return;
+  if (!h || !h->body() || dead_ || finished_ || leaving_ || !contacts_.active()) return;
   std::vector<qm::DisplayObject*> touching;
-  for (qm::Body* other : qm::engine().physics().touching(h)) {
+  for (qm::Body* other : engine().physics().touching(h)) {
     switch (play::body_kind(other->name())) {
       case play::Body::Coin:
       case play::Body::Apple:
@@ -164,25 +164,25 @@ void BridgeScene::takeItemsUnderHero() {
 }
 
 void BridgeScene::dropPrize() {
-  if (stage != 7) {
+  if (stage_ != 7) {
     auto* k = key.get();
     if (!k) return;
-    qm::engine().tweens().cancelAll(k);
+    engine().tweens().cancelAll(k);
     k->alpha = 1;
-    k->x = 0.5 * W;
-    k->y = -0.5 * H;
+    k->x = 0.5 * W_;
+    k->y = -0.5 * H_;
     k->rotation = 0;
-    qm::tweenTo(k, Props().y(0.73 * H).rotation(-360), 1500, 0, qm::Easing::Linear,
+    tween(k, Props().y(0.73 * H_).rotation(-360), 1500, 0, qm::Easing::Linear,
                 [] { sfx_mgr::key(); });
   } else {
     auto* c = chest.get();
     if (!c) return;
-    qm::engine().tweens().cancelAll(c);
+    engine().tweens().cancelAll(c);
     c->alpha = 1;
-    c->x = 0.5 * W;
-    c->y = -0.5 * H;
+    c->x = 0.5 * W_;
+    c->y = -0.5 * H_;
     c->rotation = 0;
-    qm::tweenTo(c, Props().y(0.7 * H), 1000, 0, qm::Easing::InOutBounce);
+    tween(c, Props().y(0.7 * H_), 1000, 0, qm::Easing::InOutBounce);
   }
 }
 
@@ -200,36 +200,36 @@ void BridgeScene::chestTaken() {
   if (auto* c = chest.get()) c->setFrame(2);
   // Nothing more to do on this screen: no menu, contacts or touches.
   chestTakenFlag = true;
-  menuAccepts = false;
-  removeContact();
-  removeScreenTouch();
+  menuArmed_ = false;
+  contacts_.stop();
+  popupTouch_.stop();
   if (auto* h = hero.get()) h->onTouch = nullptr;
   // The golden skull rises to the middle.
   auto* s = skull.get();
   if (s) {
-    qm::engine().tweens().cancelAll(s);
-    s->x = 0.5 * W;
-    s->y = 0.7 * H;
+    engine().tweens().cancelAll(s);
+    s->x = 0.5 * W_;
+    s->y = 0.7 * H_;
     s->xScale = s->yScale = 0.01;
     s->alpha = 0;
     s->toFront();
   }
   sfx_mgr::trumpet();
   // The next level; after the last one, the completion screen.
-  level = progress::advance_after_chest(level);
-  const bool end = level == 36;
+  level_ = progress::advance_after_chest(level_);
+  const bool end = level_ == 36;
   if (!s) {
     leave(end ? "hooray" : "picker");
     return;
   }
-  qm::tweenTo(s, Props().scale(0.5).alpha(1).y(0.55 * H), 350, 100);
+  tween(s, Props().scale(0.5).alpha(1).y(0.55 * H_), 350, 100);
   // The skull grows and fades, then the screen is left.
-  qm::tweenTo(s, Props().scale(10).alpha(0), 500, 1600, qm::Easing::Linear,
+  tween(s, Props().scale(10).alpha(0), 500, 1600, qm::Easing::Linear,
               [this, end] { leave(end ? "hooray" : "picker"); });
 }
 
 void BridgeScene::wobbleSkull() {
-  if (auto* s = skull.get()) s->rotation = 8 * std::sin(qm::now() / 150.0);
+  if (auto* s = skull.get()) s->rotation = 8 * std::sin(engine().now() / 150.0);
 }
 
 }  // namespace bridge

@@ -24,55 +24,55 @@ qm::BodyDef staticBox(const qm::Rect& r, play::Body kind) {
 
 void BridgeScene::setUpTraps() {
   // Spikes and their deadly masks.
-  numSpikes = level_mapper::get_num_spikes_on_bridge(level);
-  const double sx[3] = {level_mapper::get_spike_1_x(level), level_mapper::get_spike_2_x(level),
-                        level_mapper::get_spike_3_x(level)};
+  numSpikes = level_mapper::get_num_spikes_on_bridge(level_);
+  const double sx[3] = {level_mapper::get_spike_1_x(level_), level_mapper::get_spike_2_x(level_),
+                        level_mapper::get_spike_3_x(level_)};
   for (int i = 0; i < 3; ++i) {
     auto& s = spikes[i];
-    const double x = mirrored ? W - sx[i] * W : sx[i] * W;
+    const double x = mirrored_ ? W_ - sx[i] * W_ : sx[i] * W_;
     auto* g = s.gfx.get();
     g->x = x;
-    g->y = 0.74 * H;
+    g->y = 0.74 * H_;
     g->alpha = 0;
     g->setFrame(1);
     auto* m = s.mask.get();
     m->x = x + 1;
-    m->y = 0.74 * H;
+    m->y = 0.74 * H_;
     s.wasPhysicsObjectRemoved = false;
     s.spike_timer = 0;
   }
 
   // Trap door and the three floor pieces.
-  trapActive = level_mapper::is_trap_door_active(level);
+  trapActive = level_mapper::is_trap_door_active(level_);
   auto* t = trap.get();
-  t->x = mirrored ? W - 0.805 * W : 0.805 * W;
-  t->y = 0.77 * H;
+  t->x = mirrored_ ? W_ - 0.805 * W_ : 0.805 * W_;
+  t->y = 0.77 * H_;
   t->xScale = 0.55;
   t->yScale = 0.53;
   physicsBodyWasRemoved = false;
   const auto& c = qm::engine().content();
-  const double gy = 0.785 * H;
+  const double gy = 0.785 * H_;
   auto centreFrom = [](qm::Rect* r, double left) { r->x = left + 0.5 * r->width(); };
-  if (!mirrored) {
+  if (!mirrored_) {
     centreFrom(ground[0].get(), 0);
-    centreFrom(ground[2].get(), 0.76 * W + 1);
+    centreFrom(ground[2].get(), 0.76 * W_ + 1);
     ground[1]->x = c.xMax - 0.5 * ground[1]->width();
   } else {
     centreFrom(ground[1].get(), 0);
-    centreFrom(ground[2].get(), 0.14 * W + 1);
+    centreFrom(ground[2].get(), 0.14 * W_ + 1);
     ground[0]->x = c.xMax - 0.5 * ground[0]->width();
   }
   for (auto& g : ground) g->y = gy;
 
   // Fireballs, parked off the screen until first thrown.
-  max_num_fbs = level_mapper::get_num_fireballs_on_bridge(level);
-  const bool reversed = level_mapper::is_bridge_fb_reversed(level);
-  fireballs[0].rightward = mirrored != reversed;
-  fireballs[1].rightward = mirrored;
+  max_num_fbs = level_mapper::get_num_fireballs_on_bridge(level_);
+  const bool reversed = level_mapper::is_bridge_fb_reversed(level_);
+  fireballs[0].rightward = mirrored_ != reversed;
+  fireballs[1].rightward = mirrored_;
   for (auto& f : fireballs) {
     auto* g = f.gfx.get();
-    g->x = 2 * W;
-    g->y = 0.6 * H;
+    g->x = 2 * W_;
+    g->y = 0.6 * H_;
     g->play();
     f.handle = 0;
   }
@@ -162,24 +162,24 @@ void BridgeScene::trapCycle() {
   // The pending cycle ends; the trap door back at rest.
   qm::cancelTimer(trap_timer);
   qm::engine().tweens().cancelAll(t);
-  const double restX = mirrored ? W - 0.805 * W : 0.805 * W;
+  const double restX = mirrored_ ? W_ - 0.805 * W_ : 0.805 * W_;
   t->rotation = 0;
   t->x = restX;
-  t->y = 0.77 * H;
+  t->y = 0.77 * H_;
   // The trap door swings open, then shut again.
-  qm::tweenTo(t, Props().xScale(0.01).x(mirrored ? 0.12 * W : 0.88 * W), 150, 0,
+  qm::tweenTo(t, Props().xScale(0.01).x(mirrored_ ? 0.12 * W_ : 0.88 * W_), 150, 0,
               qm::Easing::InOutBounce, [this, restX] {
                 // Open: the trap section has no floor.
                 if (auto* g = ground[2].get(); g && g->body())
                   qm::engine().physics().removeBody(g);
                 physicsBodyWasRemoved = true;
-                if (!dead && !finished && !leaving && !hiding)
+                if (!dead_ && !finished_ && !leaving_ && !hiding)
                   trap_timer = later(2500, [this] { trapCycle(); });
                 auto* tt = trap.get();
                 if (!tt) return;
-                qm::tweenTo(tt, Props().xScale(mirrored ? -0.55 : 0.55).x(restX), 150, 1000,
+                qm::tweenTo(tt, Props().xScale(mirrored_ ? -0.55 : 0.55).x(restX), 150, 1000,
                             qm::Easing::InOutBounce, [this] {
-                              if (leaving || hiding) return;
+                              if (leaving_ || hiding) return;
                               if (auto* g = ground[2].get())
                                 qm::engine().physics().addBody(g, staticBox(*g, play::Body::Ground3));
                               physicsBodyWasRemoved = false;
@@ -200,7 +200,7 @@ void BridgeScene::trapFall() {
       b->setLinearVelocity(0, 300);
       b->setFixedRotation(false);
     }
-    drag.release(hero.get());
+    drag_.release(hero.get());
   }
 }
 
@@ -208,7 +208,7 @@ void BridgeScene::trapFall() {
 // Fireballs
 
 void BridgeScene::throwFireballs() {
-  if (dead || finished) return;
+  if (dead_ || finished_) return;
   const std::int64_t nowS = qm::os_time();
   auto later_than = [&](const std::optional<std::int64_t>& last) {
     return !last || static_cast<double>(nowS - *last) > min_time_between_fbs;
@@ -224,9 +224,9 @@ void BridgeScene::throwFireballs() {
     auto* g = f.gfx.get();
     if (!g) continue;
     qm::cancelTween(f.handle);
-    g->x = f.rightward ? 0 : W;
+    g->x = f.rightward ? 0 : W_;
     g->xScale = f.rightward ? -1 : 1;
-    g->y = 0.6 * H;
+    g->y = 0.6 * H_;
     g->alpha = 1;
     g->yScale = 1;
     auto& rnd = qm::engine().random();
@@ -248,9 +248,9 @@ void BridgeScene::landFireballs() {
     auto& f = fireballs[n - 1];
     auto* g = f.gfx.get();
     if (!g) continue;
-    const bool inner = f.rightward ? g->x > 0 : g->x < W;
-    if (!(g->y > 0.74 * H && inner)) continue;
-    g->y = 0.74 * H;
+    const bool inner = f.rightward ? g->x > 0 : g->x < W_;
+    if (!(g->y > 0.74 * H_ && inner)) continue;
+    g->y = 0.74 * H_;
     if (auto* b = g->body()) b->setLinearVelocity(0, 0);
     if (f.handle && qm::engine().tweens().active(f.handle)) continue;
     f.handle = qm::tweenTo(g, Props().alpha(0.5).xScale(f.rightward ? -0.75 : 0.75).yScale(0.75),

@@ -28,14 +28,8 @@ constexpr RockDef kRocks[3] = {
 };
 }  // namespace
 
-CaveScene::CaveScene() = default;
+CaveScene::CaveScene(qm::Engine& engine) : Screen(engine, Kind::Cave) {}
 CaveScene::~CaveScene() = default;
-
-// A deferred step of this visit: it never runs once the cave has begun to
-// hide (it is bound to the visit current now) nor once the view is gone.
-qm::TimerId CaveScene::later(double ms, std::function<void()> fn) {
-  return qm::after(ms, std::move(fn), &view());
-}
 
 void CaveScene::show(qm::ScenePhase phase) {
   if (phase == qm::ScenePhase::Will) showWill();
@@ -70,14 +64,13 @@ void CaveScene::buildView() {
   buildHero();
   flag_ = v.make<qm::Image>("gfx/flag.png");
   flag_->name = "gfx_flag";
-  popup_.create(v);
+  popup_.create(engine(), v);
   popupBuilt_ = true;
 }
 
 void CaveScene::showWill() {
-  const auto& ca = qm::engine().content();
-  W_ = ca.W;
-  H_ = ca.H;
+  readContent();
+  const auto& ca = engine().content();
   xMax_ = ca.xMax;
   yMax_ = ca.yMax;
 
@@ -95,22 +88,14 @@ void CaveScene::showWill() {
   drag_.drop();
 
   // The level (read before building: the sheets of the creatures depend on it).
-  level_ = setting::on_deck();
-  world_ = progress::world_of(level_);
-  stage_ = progress::stage_of(level_);
-  mirrored_ = level_ % 2 == 0;
+  readLevel(setting::on_deck());
   dragonVisible_ = level_mapper::is_dragon_visible(level_);
 
-  // The view, the heads-up display and the exit tally's widgets.
+  // The view, the heads-up display and the exit tally's widgets, the
+  // carried counts in the counters.
   buildView();
-  hud_.create();
-  tally_.create();
-  hud_.show(1);
+  openHud();
   built_ = true;
-
-  // Carried counts into the counters.
-  counts_ = play::Counts::load();
-  hud_.update(counts_);
   shownCounts_ = counts_;
   countsShown_ = true;
 
@@ -119,9 +104,6 @@ void CaveScene::showWill() {
   buildFireballs();
   buildCreatures();
   pickupTarget_ = level_mapper::get_num_of_items_in_cave(level_);
-
-  // Level label.
-  hud_.setLevel(level_);
 
   // Slug in the ground.
   slugState_ = SlugState::InTheGround;
@@ -133,13 +115,10 @@ void CaveScene::showWill() {
   popup_.close();
 
   // Contacts; physics without gravity.
-  if (!contactId_) {
-    contactId_ = qm::engine().physics().addCollisionListener(
-        [this](const qm::Collision& c) { onContact(c); });
-  }
+  listenCollisions(contacts_, [this](const qm::Collision& c) { onContact(c); });
   contactOn_ = true;
-  qm::engine().physics().start();
-  qm::engine().physics().setGravity(0, 0);
+  engine().physics().start();
+  engine().physics().setGravity(0, 0);
 
   // Hidden until 100 ms after the transition.
   for (qm::DisplayObject* o : std::initializer_list<qm::DisplayObject*>{spider_, orge_, slug_, hero_, knight_})
@@ -150,7 +129,7 @@ void CaveScene::showWill() {
   placeFlag();
 
   // Random generator from the wall clock.
-  qm::engine().random().seed(static_cast<std::uint64_t>(qm::os_time()));
+  engine().random().seed(static_cast<std::uint64_t>(engine().osTime()));
 
   placeDoors();
 
@@ -178,7 +157,7 @@ void CaveScene::placeRocks() {
     def.type = qm::BodyType::Static;
     def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
     def.name = play::name_of(play::Body::Rock);
-    qm::engine().physics().addBody(r.obj, def);
+    engine().physics().addBody(r.obj, def);
   }
 }
 
@@ -223,7 +202,7 @@ void CaveScene::showDid() {
   // Alive; the tick runs; the hero may be dragged.
   dead_ = false;
   popupBehind_ = true;
-  attachTick();
+  listenFrame(tick_, [this] { tick(); });
   heroTouchOn_ = true;
 
   // Not yet armed; items back to their start.
@@ -248,13 +227,7 @@ void CaveScene::showDid() {
   pickupCounter_ = 1;
 
   // The death popup's screen-wide touch handler.
-  later(150, [this] {
-    if (!screenTouchId_) {
-      screenTouchId_ =
-          qm::engine().input().addTouchListener([this](const qm::TouchEvent& e) { return onScreenTouch(e); });
-    }
-    screenTouchOn_ = true;
-  });
+  later(150, [this] { listenPopupTouch(); });
 
   // The hero waits in the entry door.
   hasOrigin_ = false;
@@ -263,11 +236,11 @@ void CaveScene::showDid() {
   putHeroInDoor();
 
   // Discard the screens left behind; the menu button answers after 1 s.
-  later(1000, [] {
-    qm::engine().scenes().removeScene("bridge");
-    qm::engine().scenes().removeScene("picker");
+  later(1000, [this] {
+    engine().scenes().removeScene("bridge");
+    engine().scenes().removeScene("picker");
   });
-  hud_.setOnMenu([this] { onMenu(); });
+  listenMenu();
   later(1000, [this] {
     if (!leaving_) menuArmed_ = true;
   });
@@ -279,7 +252,7 @@ void CaveScene::showDid() {
 // Bodies made before the transition are lost if the screen we came from
 // stopped the physics world while it hid; put back whatever is missing.
 void CaveScene::ensurePhysics() {
-  auto& ph = qm::engine().physics();
+  auto& ph = engine().physics();
   if (!ph.isStarted()) ph.start();
   ph.setGravity(0, 0);
   for (Rock& r : rocks_) {
@@ -294,22 +267,11 @@ void CaveScene::ensurePhysics() {
   if (hero_ && !hero_->body()) giveHeroBody();
 }
 
-void CaveScene::attachTick() {
-  if (!tickId_) tickId_ = qm::engine().addEnterFrame([this] { tick(); }, &view());
-  tickOn_ = true;
-}
-
-void CaveScene::detachTick() {
-  tickOn_ = false;
-  if (tickId_) qm::engine().removeEnterFrame(tickId_);
-  tickId_ = 0;
-}
-
 // ---------------------------------------------------------------------------
 // The per-frame tick
 
 void CaveScene::tick() {
-  if (!tickOn_ || !built_) return;
+  if (!tick_.active() || !built_) return;
   // Counters (rewritten only when a count changed).
   if (!countsShown_ || counts_.coins != shownCounts_.coins || counts_.cherries != shownCounts_.cherries ||
       counts_.apples != shownCounts_.apples || counts_.gems != shownCounts_.gems ||
@@ -356,33 +318,27 @@ void CaveScene::tick() {
 }
 
 // ---------------------------------------------------------------------------
-// Menu button
+// Leaving by the menu button
 
-void CaveScene::onMenu() {
-  if (!menuArmed_ || leaving_) return;
-  // No more play: touches and tick end, the world stops, the joint goes.
-  leaving_ = true;
-  menuArmed_ = false;
-  screenTouchOn_ = false;
-  detachTick();
-  qm::engine().physics().pause();
+// No more play: touches and tick end, the world stops, the joint goes.
+void CaveScene::stopPlay() {
+  popupTouch_.stop();
+  tick_.stop();
+  engine().physics().pause();
   drag_.releaseJoint("there is still a physics object that could be cleaned up");
-  const std::string to = progress::leave_target(false);
-  progress::begin_leaving(to);
-  // The button's press, then away.
-  play::press_button(hud_.menuButton(), [this, to] {
-    hud_.show(0);
-    tally_.hide();
-    if (auto* d = dragon_.get()) d->isVisible = false;
-    progress::cross_fade_to(to);
-  });
+}
+
+// The button has been pressed: the tally and the dragon go before the fade.
+void CaveScene::pressed() {
+  tally_.hide();
+  if (auto* d = dragon_.get()) d->isVisible = false;
 }
 
 // ---------------------------------------------------------------------------
 // Hide and destroy
 
 void CaveScene::removeBodies() {
-  auto& ph = qm::engine().physics();
+  auto& ph = engine().physics();
   auto drop = [&ph](qm::DisplayObject* o) {
     if (o && o->body()) ph.removeBody(o);
   };
@@ -399,17 +355,18 @@ void CaveScene::removeBodies() {
   for (Item& it : items_) drop(it.obj);
 }
 
+// The visit has ended before hideWill: every timer, tween and listener the
+// cave started is over. What is left is to give back what the cave holds in
+// shared places: its bodies and the gravity of the one physics world, the
+// dragon and the display in the root layer, the cave's sounds.
 void CaveScene::hideWill() {
-  detachTick();
   heroTouchOn_ = false;
   contactOn_ = false;
-  if (contactId_) qm::engine().physics().removeCollisionListener(contactId_);
-  contactId_ = 0;
   if (auto* d = dragon_.get()) d->isVisible = false;
   removeBodies();
   // The world is shared with the next screen, which has already built its
   // bodies by now: leave it running, with the default gravity back.
-  qm::engine().physics().setGravity(0, 9.8);
+  engine().physics().setGravity(0, 9.8);
   hud_.show(0);
   menuArmed_ = false;
   sfx_mgr::stop_cave();
@@ -419,8 +376,7 @@ void CaveScene::hideDid() {
   if (auto* d = dragon_.get()) d->removeSelf();
   dragon_.reset();
   dragonRaw_ = nullptr;
-  tally_.destroy();
-  hud_.destroy();
+  closeHud();
   if (popupBuilt_) popup_.destroy();
   popupBuilt_ = false;
   built_ = false;
@@ -438,47 +394,33 @@ void CaveScene::hideDid() {
   drag_.forget();
   slugTween_ = 0;
   placeTimer_ = 0;
-  // Whatever is still attached.
-  detachTick();
-  heroTouchOn_ = false;
-  screenTouchOn_ = false;
-  if (screenTouchId_) qm::engine().input().removeTouchListener(screenTouchId_);
-  screenTouchId_ = 0;
-  if (contactId_) qm::engine().physics().removeCollisionListener(contactId_);
-  contactId_ = 0;
 }
 
 void CaveScene::destroy() {
   if (auto* d = dragon_.get()) d->removeSelf();
   dragon_.reset();
   dragonRaw_ = nullptr;
-  if (hud_.exists()) hud_.destroy();
-  if (tally_.exists()) tally_.destroy();
-  if (!qm::Engine::exists()) return;
-  if (screenTouchId_) qm::engine().input().removeTouchListener(screenTouchId_);
-  screenTouchId_ = 0;
-  if (contactId_) qm::engine().physics().removeCollisionListener(contactId_);
-  contactId_ = 0;
-  if (tickId_) qm::engine().removeEnterFrame(tickId_);
-  tickId_ = 0;
+  closeHud();
 }
 
 // ---------------------------------------------------------------------------
 // Automation
 
 nlohmann::json CaveScene::flags() const {
-  return {{"waiting_at_door", waiting_}, {"armed", armed_},       {"dead", dead_},
-          {"finished", finished_},       {"leaving", leaving_},   {"mirrored", mirrored_}};
+  nlohmann::json f = Screen::flags();
+  f["armed"] = armed_;
+  return f;
 }
-
-nlohmann::json CaveScene::counts() const { return counts_.toJson(); }
 
 }  // namespace cave
 
 namespace game {
 
 void register_cave() {
-  qm::engine().scenes().registerScene("cave", [] { return std::make_unique<cave::CaveScene>(); });
+  // The one place the cave finds its engine: the scene manager it is
+  // registered with belongs to it.
+  qm::Engine& engine = qm::engine();
+  engine.scenes().registerScene("cave", [&engine] { return std::make_unique<cave::CaveScene>(engine); });
 }
 
 }  // namespace game

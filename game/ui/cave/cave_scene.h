@@ -11,11 +11,14 @@
 //   items.cpp     items, pickups, key, exit door and level completion
 //   death.cpp     death, the popup's touch and the retry reset
 //
+// What both play screens share (level, flags, counts, heads-up display,
+// tally, death popup, drag, leaving) is play::Screen's.
+//
 // Units: content units, milliseconds; creature speeds are units per frame.
 // The tick works through raw pointers to objects of the scene's own view,
 // which live from show to hide. Deferred steps (timers, tweens, listeners)
 // are started during the visit and so belong to it (engine/owner.h): they
-// are cancelled as the cave starts to hide, before those pointers go.
+// end as the cave starts to hide, before those pointers go.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -23,14 +26,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
-#include "game/ui/play/counts.h"
-#include "game/ui/play/death_popup.h"
-#include "game/ui/play/drag.h"
-#include "game/ui/play/hud.h"
 #include "game/ui/play/kit.h"
 #include "game/ui/play/props.h"
-#include "game/ui/play/sheets.h"
-#include "game/ui/play/tally.h"
+#include "game/ui/play/screen.h"
 
 namespace cave {
 
@@ -82,30 +80,22 @@ inline constexpr double kEntryDoorX = 0.75, kEntryDoorY = 0.45;
 // The bands are tested in order, each on the result of the one before.
 double apply_ceiling(double x, double y, double W, double H);
 
-class CaveScene : public qm::Scene {
+class CaveScene : public play::Screen {
  public:
-  CaveScene();
+  explicit CaveScene(qm::Engine& engine);
   ~CaveScene() override;
   void show(qm::ScenePhase phase) override;
   void hide(qm::ScenePhase phase) override;
   void destroy() override;
-  nlohmann::json flags() const override;
-  nlohmann::json counts() const override;
+  nlohmann::json flags() const override;   // the shared flags and "armed"
 
   // The per-frame tick (public for the benchmark).
   void tick();
 
   // Read-only views for tests.
-  int level() const { return level_; }
   int pickupCounter() const { return pickupCounter_; }
   int pickupTarget() const { return pickupTarget_; }
-  const play::Counts& carried() const { return counts_; }
-  bool waiting() const { return waiting_; }
-  bool dead() const { return dead_; }
-  bool finished() const { return finished_; }
   bool armed() const { return armed_; }
-  bool leaving() const { return leaving_; }
-  bool mirrored() const { return mirrored_; }
   Facing direction() const { return drag_.facing; }
   bool hasReleasePoint() const { return hasOrigin_; }
   bool hasJoint() const { return drag_.hasJoint(); }
@@ -129,10 +119,8 @@ class CaveScene : public qm::Scene {
   void placeDoors();
   void ensurePhysics();
   void removeBodies();
-  void onMenu();
-  void attachTick();
-  void detachTick();
-  qm::TimerId later(double ms, std::function<void()> fn);
+  void stopPlay() override;
+  void pressed() override;
 
   // ---- hero (hero.cpp)
   void buildHero();
@@ -170,35 +158,29 @@ class CaveScene : public qm::Scene {
 
   // ---- death (death.cpp)
   void die(const char* killer);
-  bool onScreenTouch(const qm::TouchEvent& e);
-  void retry();
+  void retry() override;
 
-  // Geometry of this visit.
-  double W_ = 320, H_ = 480, xMax_ = 320, yMax_ = 480;
+  // Geometry of this visit (W_ and H_ are the Screen's).
+  double xMax_ = 320, yMax_ = 480;
   double entryX_ = 0, entryY_ = 0, exitX_ = 0, exitY_ = 0;
 
   // Level.
-  int level_ = 1, world_ = 1, stage_ = 1;
-  bool mirrored_ = false;
   bool dragonVisible_ = false;
   bool hasSpider_ = false, hasSlug_ = false, hasOrge_ = false, hasKnight_ = false;
   int numSkeletons_ = 0;
   double spiderSpeed_ = 0, slugSpeed_ = 1, orgeSpeed_ = 0.5, knightSpeed_ = 0.5,
          knightRadius_ = 0.15;
 
-  // Flags.
-  bool waiting_ = false, armed_ = false, dead_ = false, finished_ = false, leaving_ = false;
-  bool menuArmed_ = false;
-  bool heroTouchOn_ = false, screenTouchOn_ = false, tickOn_ = false, contactOn_ = false;
+  // Flags: the hero may be dragged; contacts count.
+  bool armed_ = false;
+  bool heroTouchOn_ = false, contactOn_ = false;
 
-  // Counts.
-  play::Counts counts_;
+  // Counts last written to the heads-up display.
   play::Counts shownCounts_;
   bool countsShown_ = false;
   int pickupTarget_ = 19, pickupCounter_ = 1;
 
   // Objects of the view (owned by the view; valid from show to hide).
-  play::Sheets sheets_;
   qm::Image* bg_ = nullptr;
   qm::Sprite* exitDoor_ = nullptr;   // gfx_door_1
   qm::Sprite* entryDoor_ = nullptr;  // gfx_door_2
@@ -220,14 +202,11 @@ class CaveScene : public qm::Scene {
   qm::Ref<qm::Sprite> dragon_;       // root layer
   qm::Sprite* dragonRaw_ = nullptr;  // same object, for the tick
 
-  play::Hud hud_;
-  play::Tally tally_;
-  play::DeathPopup popup_;
   bool popupBuilt_ = false;
   bool popupBehind_ = true;   // something was brought in front of the popup
 
-  // Hero control.
-  play::Drag drag_;   // free over the floor: the joint's target is the finger
+  // Hero control (the drag is free over the floor: the joint's target is
+  // the finger).
   bool hasOrigin_ = false;
   double originX_ = 0, originY_ = 0;
   qm::TimerId placeTimer_ = 0;       // hero placement of a retry
@@ -243,9 +222,7 @@ class CaveScene : public qm::Scene {
   bool launched_ = false;
   std::int64_t lastLaunch_ = 0;
 
-  // Listeners.
-  qm::ListenerId tickId_ = 0, screenTouchId_ = 0, contactId_ = 0;
-  bool built_ = false;
+  bool built_ = false;   // the view is up (show to hide)
 };
 
 }  // namespace cave

@@ -19,9 +19,9 @@ void CaveScene::die(const char* killer) {
   qm::print(std::string("the ") + killer + " just got you");
 
   // The screen-wide touch handler waits for the popup; the world stops.
-  screenTouchOn_ = false;
+  popupTouch_.stop();
   dead_ = true;
-  qm::engine().physics().pause();
+  engine().physics().pause();
 
   // Cave only: no more dragging, no dragon, the skeletons freeze. The drag
   // joint stays until the retry; the finger's focus is given up so that the
@@ -33,23 +33,13 @@ void CaveScene::die(const char* killer) {
 
   // The fall: over 100 ms, then a 500 ms fade after 200 ms, then the popup.
   sfx_mgr::die();
-  play::tip_over(*hero_, [this] { popup_.open([this] { screenTouchOn_ = true; }); });
+  play::tip_over(engine(), *hero_, [this] { popup_.open([this] { listenPopupTouch(); }); });
   play::lose_carried(counts_);
 }
 
-// The death popup's screen-wide touch handler.
-bool CaveScene::onScreenTouch(const qm::TouchEvent& e) {
-  if (!screenTouchOn_) return false;
-  if (!popup_.isUp()) return false;
-  if (e.phase != qm::TouchPhase::Began) return true;
-  screenTouchOn_ = false;
-  play::count_death("cave", level_);
-  retry();
-  return true;
-}
-
+// The first touch on the grown popup (the death is counted by then).
 void CaveScene::retry() {
-  auto& ph = qm::engine().physics();
+  auto& ph = engine().physics();
   // Alive again; the world runs without gravity.
   finished_ = false;
   drag_.releaseJoint("there is still a physics object that could be cleaned up");
@@ -74,7 +64,7 @@ void CaveScene::retry() {
     dead_ = false;
     popup_.close();
     hero_->alpha = 0;
-    qm::tweenTo(hero_, play::Props().alpha(1), 100, 100);
+    tween(hero_, play::Props().alpha(1), 100, 100);
   });
   // The hero waits in the door.
   waiting_ = true;
@@ -87,7 +77,7 @@ void CaveScene::retry() {
     for (Item& it : items_) if (it.obj) it.obj->x = -0.5 * W_;
   });
   // Only the newest retry places the hero.
-  qm::cancelTimer(placeTimer_);
+  cancel(placeTimer_);
   placeTimer_ = later(150, [this] {
     placeTimer_ = 0;
     hero_->x = entryX_;
@@ -111,7 +101,7 @@ void CaveScene::retry() {
   if (exitDoor_->body()) ph.removeBody(exitDoor_);
   pickupCounter_ = 1;
   // The popup's touch again a little later; the hero may be dragged.
-  later(150, [this] { screenTouchOn_ = true; });
+  later(150, [this] { listenPopupTouch(); });
   heroTouchOn_ = true;
 }
 

@@ -39,7 +39,7 @@ void CaveScene::giveHeroBody() {
   // A box 20 wide and 40 high centred on the sprite: corners (±10, ±20).
   def.shapes = {qm::ShapeDef::box(20, 40, 10, 0.05, 0)};
   def.name = play::name_of(play::Body::Player);
-  qm::engine().physics().addBody(hero_, def);
+  engine().physics().addBody(hero_, def);
 }
 
 // The hero at the entry door, small, facing into the cave.
@@ -63,7 +63,7 @@ bool CaveScene::onHeroTouch(const qm::TouchEvent& e) {
       // Play begins; the entry door shuts 750 ms later.
       waiting_ = false;
       qm::Sprite* door = entryDoor_;
-      qm::after(750, [door] { door->setFrame(1); }, door);
+      engine().timers().after(750, [door] { door->setFrame(1); }, door);
       sfx_mgr::touch();
       return true;
     }
@@ -91,14 +91,14 @@ bool CaveScene::onHeroTouch(const qm::TouchEvent& e) {
   return true;
 }
 
-// Tick step 4: held in the entry door, small and facing into the cave.
+// In the tick: held in the entry door, small and facing into the cave.
 void CaveScene::holdWaitingHero() {
   drag_.facing = Facing::None;
   putHeroInDoor();
   if (hero_->body()) hero_->body()->setLinearVelocity(0, 0);
 }
 
-// Tick step 6. Where the tick puts the hero, the matching velocity is
+// In the tick: the hero kept on the floor. Where the tick puts the hero, the matching velocity is
 // zeroed too, so the physics step that follows cannot carry it off again.
 void CaveScene::heroTick() {
   qm::Sprite* h = hero_;

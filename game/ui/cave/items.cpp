@@ -77,15 +77,15 @@ void CaveScene::parkItem(Item& it) {
 void CaveScene::resetItems() {
   for (Item& it : items_) {
     if (!it.obj) continue;
-    qm::cancelTimer(it.spawnTimer);
+    cancel(it.spawnTimer);
     it.obj->isVisible = false;
     it.hasHome = false;
-    if (it.obj->body()) qm::engine().physics().removeBody(it.obj);
+    if (it.obj->body()) engine().physics().removeBody(it.obj);
   }
 }
 
 void CaveScene::spawnItem() {
-  auto& rnd = qm::engine().random();
+  auto& rnd = engine().random();
   // One in five is a fruit or a gem, else a coin; the key comes last.
   ItemKind kind = ItemKind::Coin;
   if (rnd.range(1, 5) == 1) {
@@ -110,7 +110,7 @@ void CaveScene::spawnItem() {
   // Placed 500 ms later.
   const int index = static_cast<int>(kind);
   Item& it = items_[index];
-  qm::cancelTimer(it.spawnTimer);
+  cancel(it.spawnTimer);
   it.spawnTimer = later(500, [this, index, x, y] {
     Item& i = items_[index];
     i.spawnTimer = 0;
@@ -120,7 +120,7 @@ void CaveScene::spawnItem() {
     def.name = play::name_of(kItems[index].body);
     i.obj->x = x;
     i.obj->y = y;
-    qm::engine().physics().addBody(i.obj, def);
+    engine().physics().addBody(i.obj, def);
     i.obj->isVisible = true;
     i.originX = x;
     i.originY = y;
@@ -129,7 +129,7 @@ void CaveScene::spawnItem() {
   });
 }
 
-// Tick step 9: an item never moves, whatever pushes it.
+// In the tick: an item never moves, whatever pushes it.
 void CaveScene::holdItems() {
   for (Item& it : items_) {
     if (!it.hasHome) continue;
@@ -168,7 +168,7 @@ void CaveScene::takeKey(Item& it) {
     def.type = qm::BodyType::Static;
     def.shapes = {qm::ShapeDef::circle(20, 100, 100, 0)};
     def.name = play::name_of(play::Body::Door);
-    qm::engine().physics().addBody(exitDoor_, def);
+    engine().physics().addBody(exitDoor_, def);
   });
 }
 
@@ -176,25 +176,25 @@ void CaveScene::takeKey(Item& it) {
 void CaveScene::completeLevel() {
   // Done: no more touches or tick; the world stops.
   finished_ = true;
-  screenTouchOn_ = false;
-  detachTick();
-  qm::engine().physics().pause();
+  popupTouch_.stop();
+  tick_.stop();
+  engine().physics().pause();
   drag_.releaseJoint("there is still a physics object that could be cleaned up");
   // Into the door.
   const double sx = drag_.facing == Facing::Left ? -0.1 : 0.1;
-  qm::tweenTo(hero_, play::Props().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
+  tween(hero_, play::Props().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
   // Progress (stores die_cnt_on_this_screen 0, on_deck, level, badge).
   progress::advance_after_cave(level_);
   // The tally, then the bridge of the next level.
   tally_.run(counts_, world_, hero_, exitX_, exitY_, [this] {
     if (leaving_) return;
     if (hero_) hero_->isVisible = false;
-    qm::engine().scenes().loadScene("bridge");
+    preload("bridge");
     later(100, [this] {
       if (leaving_) return;
       hud_.show(0);
       if (auto* d = dragon_.get()) d->isVisible = false;
-      qm::engine().scenes().gotoScene("bridge", qm::Effect::SlideDown, 1200);
+      go("bridge", qm::Effect::SlideDown);
     });
   });
 }

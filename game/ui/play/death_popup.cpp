@@ -8,9 +8,10 @@
 
 namespace play {
 
-void DeathPopup::create(qm::Group& view) {
+void DeathPopup::create(qm::Engine& engine, qm::Group& view) {
+  engine_ = &engine;
   destroy();
-  const auto& c = qm::engine().content();
+  const auto& c = engine.content();
   const double W = c.W, H = c.H;
 
   auto* blocker = view.make<qm::Rect>(c.xMax, c.yMax);
@@ -58,22 +59,22 @@ void DeathPopup::create(qm::Group& view) {
 
 void DeathPopup::open(std::function<void()> grown) {
   if (auto* b = blocker_.get()) {
-    qm::engine().tweens().cancelAll(b);
+    engine_->tweens().cancelAll(b);
     b->alpha = 0;
-    qm::tweenTo(b, Props().alpha(0.5), 200);
+    engine_->tweens().to(b, Props().alpha(0.5), 200);
   }
   if (auto* p = popup_.get()) {
-    qm::engine().tweens().cancelAll(p);
+    engine_->tweens().cancelAll(p);
     p->xScale = p->yScale = 0.05;
     p->alpha = 1;
-    qm::tweenTo(p, Props().xScale(1.0).yScale(1.0), 200, 0, qm::Easing::Linear, std::move(grown));
+    engine_->tweens().to(p, Props().xScale(1.0).yScale(1.0), 200, 0, qm::Easing::Linear, std::move(grown));
   }
   for (auto* ref : {&top_, &bottom_}) {
     if (auto* t = ref->get()) {
-      qm::engine().tweens().cancelAll(t);
+      engine_->tweens().cancelAll(t);
       t->xScale = t->yScale = 0.05;
       t->alpha = 1;
-      qm::tweenTo(t, Props().xScale(0.17).yScale(0.3), 200);
+      engine_->tweens().to(t, Props().xScale(0.17).yScale(0.3), 200);
     }
   }
 }
@@ -81,7 +82,7 @@ void DeathPopup::open(std::function<void()> grown) {
 void DeathPopup::close() {
   for (auto* ref : {&blocker_, &popup_, &top_, &bottom_}) {
     if (auto* o = ref->get()) {
-      qm::engine().tweens().cancelAll(o);
+      engine_->tweens().cancelAll(o);
       o->alpha = 0;
     }
   }

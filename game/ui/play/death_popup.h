@@ -5,11 +5,15 @@
 
 #include "engine/display.h"
 
+namespace qm {
+class Engine;
+}
+
 namespace play {
 
 class DeathPopup {
  public:
-  void create(qm::Group& view);
+  void create(qm::Engine& engine, qm::Group& view);
   // Blocker to 0.5 over 200 ms, popup grows 0.05 -> 1 over 200 ms (then
   // `grown`), texts grow to 0.17 x 0.3.
   void open(std::function<void()> grown);
@@ -19,6 +23,7 @@ class DeathPopup {
   void destroy();
 
  private:
+  qm::Engine* engine_ = nullptr;   // the screen's
   qm::Ref<qm::DisplayObject> blocker_, popup_, top_, bottom_;
 };
 

@@ -5,10 +5,10 @@
 namespace play {
 
 void Drag::grab(qm::DisplayObject& hero, const qm::TouchEvent& e, const char* staleLine) {
-  qm::engine().input().setFocus(&hero, e.id);
+  engine_->input().setFocus(&hero, e.id);
   finger_ = e.id;
   releaseJoint(staleLine);
-  if (hero.body()) joint_ = qm::engine().physics().newTouchJoint(&hero, e.x, e.y);
+  if (hero.body()) joint_ = engine_->physics().newTouchJoint(&hero, e.x, e.y);
   held_ = true;
   if (auto* b = hero.body()) b->setFixedRotation(true);
 }
@@ -18,25 +18,25 @@ void Drag::pull(double x, double y) {
 }
 
 void Drag::letGo(qm::DisplayObject& hero, int id) {
-  qm::engine().input().setFocus(nullptr, id);
+  engine_->input().setFocus(nullptr, id);
   if (auto* b = hero.body()) b->setFixedRotation(false);
   held_ = false;
 }
 
 void Drag::yieldFocus() const {
-  if (held_) qm::engine().input().setFocus(nullptr, finger_);
+  if (held_) engine_->input().setFocus(nullptr, finger_);
 }
 
 void Drag::releaseJoint(const char* line) {
   if (!joint_) return;
   if (line) qm::print(line);
-  qm::engine().physics().removeJoint(joint_);
+  engine_->physics().removeJoint(joint_);
   joint_ = nullptr;
 }
 
 void Drag::release(const qm::DisplayObject* hero) {
-  if (held_ && qm::engine().input().focus(finger_) == hero)
-    qm::engine().input().setFocus(nullptr, finger_);
+  if (held_ && engine_->input().focus(finger_) == hero)
+    engine_->input().setFocus(nullptr, finger_);
   held_ = false;
   releaseJoint();
 }

@@ -10,6 +10,8 @@ namespace play {
 
 class Drag {
  public:
+  explicit Drag(qm::Engine& engine) : engine_(&engine) {}
+
   // Takes touch `e` for `hero`: every further event of the touch comes to
   // it, and, when it has a body, a touch joint at the finger pulls it there
   // upright. A joint still held from an earlier touch is destroyed first,
@@ -46,6 +48,7 @@ class Drag {
   FacingRule rule;
 
  private:
+  qm::Engine* engine_;   // the screen's
   qm::TouchJoint* joint_ = nullptr;
   bool held_ = false;
   int finger_ = 0;

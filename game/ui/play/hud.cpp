@@ -27,11 +27,11 @@ struct Hud::Objects {
   std::function<void()> onMenu;
 };
 
-void Hud::create() {
+void Hud::create(qm::Engine& engine) {
   if (exists()) destroy();
   o_ = std::make_shared<Objects>();
-  auto& root = qm::engine().stage().root();
-  const auto& c = qm::engine().content();
+  auto& root = engine.stage().root();
+  const auto& c = engine.content();
   const double W = c.W, H = c.H;
 
   auto* ribbon = root.make<qm::Rect>(W, 0.13 * H);

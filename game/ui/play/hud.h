@@ -4,6 +4,10 @@
 #include <functional>
 
 #include "engine/display.h"
+
+namespace qm {
+class Engine;
+}
 #include "game/ui/play/counts.h"
 
 namespace play {
@@ -15,7 +19,7 @@ class Hud {
   // gfx_apple_icon, gfx_cherry_icon, gfx_coin_icon, gfx_gem_icon, gfx_key_icon,
   // apples_counter, cherries_counter, coins_counter, gems_counter,
   // keys_counter, level_label.
-  void create();
+  void create(qm::Engine& engine);
   // Opacity a for everything; the ribbon gets a * 0.5 when a > 0.
   void show(double a);
   void setLevel(int level);          // "world : stage"

@@ -19,10 +19,10 @@ void lose_carried(Counts& carried) {
   carried.store();
 }
 
-void tip_over(qm::DisplayObject& hero, std::function<void()> faded) {
+void tip_over(qm::Engine& engine, qm::DisplayObject& hero, std::function<void()> faded) {
   const double rot = hero.xScale < 0 ? 90 : -90;
-  qm::tweenTo(&hero, Props().rotation(rot).y(hero.y + hero.width() / 8), 100);
-  qm::tweenTo(&hero, Props().alpha(0), 500, 200, qm::Easing::Linear, std::move(faded));
+  engine.tweens().to(&hero, Props().rotation(rot).y(hero.y + hero.width() / 8), 100);
+  engine.tweens().to(&hero, Props().alpha(0), 500, 200, qm::Easing::Linear, std::move(faded));
 }
 
 void count_death(const char* screen, int level) {
@@ -34,14 +34,15 @@ void count_death(const char* screen, int level) {
   setting::set_deaths(deaths > 100 ? 0 : deaths);
 }
 
-void press_button(qm::DisplayObject* button, std::function<void()> then) {
+void press_button(qm::Engine& engine, qm::DisplayObject* button, std::function<void()> then) {
   if (!button) {
     then();
     return;
   }
-  qm::engine().tweens().cancelAll(button);
-  qm::tweenTo(button, Props().scale(0.7), 150, 0, qm::Easing::Linear, [button, then] {
-    qm::tweenTo(button, Props().scale(0.75), 150, 0, qm::Easing::Linear, then);
+  qm::Tweens& tweens = engine.tweens();
+  tweens.cancelAll(button);
+  tweens.to(button, Props().scale(0.7), 150, 0, qm::Easing::Linear, [&tweens, button, then] {
+    tweens.to(button, Props().scale(0.75), 150, 0, qm::Easing::Linear, then);
   });
 }
 

@@ -23,13 +23,15 @@ struct Tally::Objects {
   qm::Ref<qm::Text> total;
   qm::Ref<qm::Image> backer;
   qm::Ref<qm::Circle> shade;
+  qm::Engine* engine = nullptr;   // the screen's
 };
 
-void Tally::create() {
+void Tally::create(qm::Engine& engine) {
   if (exists()) destroy();
   o_ = std::make_shared<Objects>();
-  auto& root = qm::engine().stage().root();
-  const auto& c = qm::engine().content();
+  o_->engine = &engine;
+  auto& root = engine.stage().root();
+  const auto& c = engine.content();
   const double W = c.W, H = c.H;
 
   auto* shade = root.make<qm::Circle>(0.36 * H);
@@ -97,7 +99,8 @@ void Tally::run(const Counts& counts, int world, qm::DisplayObject* hero, double
     if (done) done();
     return;
   }
-  const auto& c = qm::engine().content();
+  qm::Tweens& tweens = o_->engine->tweens();
+  const auto& c = o_->engine->content();
   const double W = c.W, H = c.H;
   using qm::Easing;
 
@@ -106,18 +109,18 @@ void Tally::run(const Counts& counts, int world, qm::DisplayObject* hero, double
 
   if (hero) {
     const double sx = hero->xScale < 0 ? -0.1 : 0.1;
-    qm::tweenTo(hero, Props().x(doorX).y(doorY + 5).xScale(sx).yScale(0.1).alpha(0.5),
+    tweens.to(hero, Props().x(doorX).y(doorY + 5).xScale(sx).yScale(0.1).alpha(0.5),
                 250);
   }
 
-  auto growIn = [](qm::DisplayObject* o, double sx, double sy, double a) {
-    qm::engine().tweens().cancelAll(o);
+  auto growIn = [&tweens](qm::DisplayObject* o, double sx, double sy, double a) {
+    tweens.cancelAll(o);
     o->xScale = o->yScale = 0.01;
     o->alpha = 0;
-    qm::tweenTo(o, Props().xScale(sx).yScale(sy).alpha(a), 250);
+    tweens.to(o, Props().xScale(sx).yScale(sy).alpha(a), 250);
   };
-  auto goOut = [](qm::DisplayObject* o, std::function<void()> then = {}) {
-    qm::tweenTo(o, Props().xScale(0.01).yScale(0.01).alpha(0.0), 250, 2500, Easing::Linear,
+  auto goOut = [&tweens](qm::DisplayObject* o, std::function<void()> then = {}) {
+    tweens.to(o, Props().xScale(0.01).yScale(0.01).alpha(0.0), 250, 2500, Easing::Linear,
                 std::move(then));
   };
 
@@ -146,11 +149,11 @@ void Tally::run(const Counts& counts, int world, qm::DisplayObject* hero, double
     goOut(d);
   }
   auto slide = [&](qm::DisplayObject* o) {
-    qm::engine().tweens().cancelAll(o);
+    tweens.cancelAll(o);
     o->y = 1.2 * H;
     o->alpha = 1;
-    qm::tweenTo(o, Props().y(0.925 * H), 500);
-    qm::tweenTo(o, Props().y(1.2 * H), 500, 2500);
+    tweens.to(o, Props().y(0.925 * H), 500);
+    tweens.to(o, Props().y(1.2 * H), 500, 2500);
   };
   if (auto* b = o_->backer.get()) {
     b->x = 0.87 * W;
@@ -182,7 +185,7 @@ void Tally::hide() {
                               o_->divider.get()};
   for (auto* o : all) {
     if (!o) continue;
-    qm::engine().tweens().cancelAll(o);
+    o_->engine->tweens().cancelAll(o);
     o->alpha = 0;
   }
 }

@@ -4,13 +4,17 @@
 #include <functional>
 
 #include "engine/display.h"
+
+namespace qm {
+class Engine;
+}
 #include "game/ui/play/counts.h"
 
 namespace play {
 
 class Tally {
  public:
-  void create();                // all transparent, in the root layer
+  void create(qm::Engine& engine);// all transparent, in the root layer
   // Runs the tally: draws `hero` into the door at (doorX, doorY + 5), adds
   // counts.sum() * world to `total` (stored at once, with the counts), and
   // calls `done` when the carrying text has gone (2750 ms).

@@ -45,13 +45,13 @@ TEST_P(DoorReach, OpeningTheDoorIsEnoughWhereTheHeroStands) {
   for (auto& o : s.oinkers) o.speed = 0;
   r.untilPlayable();
   standAt(r, c.standAt * r.W());
-  ASSERT_FALSE(s.dead);
-  EXPECT_FALSE(s.finished) << "the door is still shut";
+  ASSERT_FALSE(s.dead());
+  EXPECT_FALSE(s.finished()) << "the door is still shut";
   const double x = r.hero().x;
   s.num_of_items_collected = s.num_of_items;   // the key has been taken
   r.frames(3);
   EXPECT_EQ(static_cast<qm::Sprite*>(r.obj("gfx_door_2"))->frame(), 2);
-  EXPECT_EQ(s.finished, c.reached) << "hero at " << x / r.W() << " W";
+  EXPECT_EQ(s.finished(), c.reached) << "hero at " << x / r.W() << " W";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,19 +73,19 @@ TEST(Key, CountsNoCoinAndAddsOneKeyWhenTheDoorOpens) {
   ASSERT_EQ(s.key->alpha, 1);
   r.h.state();
   s.pickUp(s.key.get());
-  EXPECT_EQ(s.counts_.coins, 4);
+  EXPECT_EQ(s.carried().coins, 4);
   EXPECT_EQ(settings_mgr::getInt("coins", -1), 4);
-  EXPECT_EQ(s.counts_.keys, 0) << "not before the door opens";
+  EXPECT_EQ(s.carried().keys, 0) << "not before the door opens";
   r.h.frames(2);
   const auto st = r.h.state();
-  EXPECT_EQ(s.counts_.keys, 1);
+  EXPECT_EQ(s.carried().keys, 1);
   EXPECT_EQ(settings_mgr::getInt("keys", -1), 1);
   if (bridge_test::haveAssets()) {
     EXPECT_FALSE(heard(st, "coin"));
     EXPECT_TRUE(heard(st, "gate"));
   }
   r.h.frames(30);
-  EXPECT_EQ(s.counts_.keys, 1) << "an open door counts its key once";
+  EXPECT_EQ(s.carried().keys, 1) << "an open door counts its key once";
   EXPECT_LT(s.key->x, 0) << "the taken key is out of reach";
 }
 
@@ -114,7 +114,7 @@ TEST_P(FacingKept, ThroughADeathAndRetry) {
   r.release();
   r.h.wait(1100);
   r.h.tap(0.5 * r.W(), 0.5 * r.H());
-  ASSERT_FALSE(s.dead);
+  ASSERT_FALSE(s.dead());
   r.h.wait(500);
   EXPECT_NEAR(std::fabs(r.hero().xScale), 0.16, 1e-9);
   r.grab();
@@ -153,28 +153,28 @@ TEST_P(ItemAtDoor, IsTakenWhenPlayBegins) {
     s.die();
     r.h.wait(1100);
     r.h.tap(0.5 * r.W(), 0.5 * r.H());
-    ASSERT_FALSE(s.dead);
+    ASSERT_FALSE(s.dead());
     r.h.wait(500);
   }
   qm::DisplayObject* item = s.coins[c.item].get();
   for (auto& other : s.coins)
     if (other.get() != item) other->x = -0.5 * r.W();   // only this one on the walkway
-  item->x = r.hero().x + (s.mirrored ? -6 : 6);
+  item->x = r.hero().x + (s.mirrored() ? -6 : 6);
   item->y = r.hero().y + 18;
   item->alpha = 1;
   r.h.frames(5);
   EXPECT_EQ(s.num_of_items_collected, 0) << "nothing is taken from inside the door";
-  EXPECT_TRUE(s.waitingAtDoor);
-  const int coinsBefore = s.counts_.coins;
+  EXPECT_TRUE(s.waiting());
+  const int coinsBefore = s.carried().coins;
 
-  const double dir = s.mirrored ? -1 : 1;
+  const double dir = s.mirrored() ? -1 : 1;
   const double start = r.hero().x;
   r.grab();
   for (int i = 0; i < 40; ++i) r.moveFinger(r.fingerX + 2 * dir, r.fingerY);
   r.h.frames(10);
-  ASSERT_FALSE(s.dead);
+  ASSERT_FALSE(s.dead());
   EXPECT_EQ(s.num_of_items_collected, 1);
-  EXPECT_EQ(s.counts_.coins, coinsBefore + 1);
+  EXPECT_EQ(s.carried().coins, coinsBefore + 1);
   EXPECT_LT(item->x, 0) << "the taken item is out of reach";
   EXPECT_GT((r.hero().x - start) * dir, 50) << "nothing stands in the hero's way";
 }

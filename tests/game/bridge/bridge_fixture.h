@@ -14,6 +14,15 @@
 #include "game/ui/bridge/bridge.h"
 #include "game/util/settings_mgr.h"
 
+namespace play {
+// Writable views of a play screen's state, for tests that set up a case
+// (a facing, the counts a dying hero carries) rather than play it.
+struct ScreenPeer {
+  static Counts& carried(Screen& s) { return s.counts_; }
+  static Drag& drag(Screen& s) { return s.drag_; }
+};
+}  // namespace play
+
 namespace bridge_test {
 
 // Sounds register as started only when their files exist.
@@ -148,7 +157,7 @@ struct BridgeRun {
     if (!held) grab();
     for (int i = 0; i < maxSteps; ++i) {
       auto& s = scene();
-      if (s.dead || s.finished || s.leaving || s.chestTakenFlag) return !s.dead;
+      if (s.dead() || s.finished() || s.leaving() || s.chestTakenFlag) return !s.dead();
       const double hx = hero().x;
       if (std::fabs(hx - x) < 2) return true;
       const double dir = x > hx ? 1 : -1;

@@ -17,12 +17,12 @@ long long total() { return settings_mgr::getLong("total", 0); }
 void collectAll(BridgeRun& r) {
   auto& s = r.scene();
   const double W = r.W();
-  const bool m = s.mirrored;
+  const bool m = s.mirrored();
   ASSERT_TRUE(r.dragTo(m ? 0.2 * W : 0.8 * W));
   ASSERT_EQ(s.num_of_items_collected, 4) << "all four coins lie on the way";
   ASSERT_TRUE(r.dragTo(0.5 * W));
   // Wait under the falling prize.
-  for (int i = 0; i < 200 && s.num_of_items_collected < 5 && !s.chestTakenFlag && !s.dead; ++i)
+  for (int i = 0; i < 200 && s.num_of_items_collected < 5 && !s.chestTakenFlag && !s.dead(); ++i)
     r.moveFinger(r.fingerX, 0.72 * r.H());
 }
 
@@ -40,25 +40,25 @@ TEST_P(ExitDoor, FourCoinsKeyDoorAndTallyThenCave) {
   const auto c = GetParam();
   BridgeRun r(c.level);
   auto& s = r.scene();
-  ASSERT_EQ(s.mirrored, c.mirrored);
+  ASSERT_EQ(s.mirrored(), c.mirrored);
   const long long before = total();
   r.untilPlayable();
   collectAll(r);
-  ASSERT_FALSE(s.dead);
-  EXPECT_EQ(s.counts_.coins, 4);
+  ASSERT_FALSE(s.dead());
+  EXPECT_EQ(s.carried().coins, 4);
   EXPECT_EQ(settings_mgr::getInt("coins", 0), 4);
   r.frames(1);
   auto* door = r.obj("gfx_door_2");
   ASSERT_NE(door, nullptr);
   EXPECT_EQ(static_cast<qm::Sprite*>(door)->frame(), 2) << "the key opens the exit door";
-  EXPECT_EQ(s.counts_.keys, 1);
+  EXPECT_EQ(s.carried().keys, 1);
   EXPECT_EQ(settings_mgr::getInt("keys", 0), 1);
 
   settings_mgr::putSetting("die_cnt_on_this_screen", 4);
   const double W = r.W();
   ASSERT_TRUE(r.dragTo(c.mirrored ? 0.065 * W : 0.935 * W));
-  for (int i = 0; i < 30 && !s.finished; ++i) r.moveFinger(r.fingerX, 0.72 * r.H());
-  ASSERT_TRUE(s.finished);
+  for (int i = 0; i < 30 && !s.finished(); ++i) r.moveFinger(r.fingerX, 0.72 * r.H());
+  ASSERT_TRUE(s.finished());
   // The score is stored at once, before any of the display has run.
   EXPECT_EQ(total(), before + 5LL * c.world);
   EXPECT_EQ(settings_mgr::getInt("die_cnt_on_this_screen", -1), 0);
@@ -166,17 +166,17 @@ class Death : public ::testing::TestWithParam<DeathCase> {};
 // Walks the hero into the hazard until it dies; returns the coins carried
 // at the moment of death.
 int seekDeath(BridgeRun& r, Hazard hz) {
-  int carried = r.scene().counts_.coins;
+  int carried = r.scene().carried().coins;
   auto& s = r.scene();
   const double W = r.W(), H = r.H();
   r.grab();
-  for (int i = 0; i < 3000 && !s.dead; ++i) {
-    carried = s.counts_.coins;
+  for (int i = 0; i < 3000 && !s.dead(); ++i) {
+    carried = s.carried().coins;
     double target = r.hero().x;
     switch (hz) {
       case Hazard::Spike: target = s.spikes[0].gfx->x; break;
       case Hazard::Oinker: target = s.oinkers[0].gfx->x; break;
-      case Hazard::TrapDoor: target = s.mirrored ? 0.19 * W : 0.81 * W; break;
+      case Hazard::TrapDoor: target = s.mirrored() ? 0.19 * W : 0.81 * W; break;
       case Hazard::Fireball: {
         auto* f = s.fireballs[0].gfx.get();
         if (f->x > 0.05 * W && f->x < 0.95 * W) target = f->x;
@@ -184,7 +184,7 @@ int seekDeath(BridgeRun& r, Hazard hz) {
       }
     }
     const double step = std::clamp(target - r.fingerX, -3.0, 3.0);
-    if (s.drag.held() || r.held) r.moveFinger(r.fingerX + step, 0.72 * H);
+    if (s.drag().held() || r.held) r.moveFinger(r.fingerX + step, 0.72 * H);
     else r.frames(1);
   }
   return carried;
@@ -202,12 +202,12 @@ TEST_P(Death, KillsThenPopupThenRetry) {
   if (c.hazard != Hazard::Fireball) s.max_num_fbs = 0;
   r.untilPlayable();
   const int carried = seekDeath(r, c.hazard);
-  ASSERT_TRUE(s.dead) << c.name;
+  ASSERT_TRUE(s.dead()) << c.name;
   if (c.hazard == Hazard::TrapDoor) {
     EXPECT_GT(r.hero().y, 0.9 * r.H());
   }
   // Everything carried is lost.
-  EXPECT_EQ(s.counts_.sum(), 0);
+  EXPECT_EQ(s.carried().sum(), 0);
   for (const char* k : {"coins", "keys", "cherries", "gems", "apples"})
     EXPECT_EQ(settings_mgr::getInt(k, -1), 0) << k;
   EXPECT_EQ(fx::emitter("coins")->settings.particlesPerBurst, carried);
@@ -226,7 +226,7 @@ TEST_P(Death, KillsThenPopupThenRetry) {
   r.release();
   r.h.wait(400);
   r.h.tap(0.5 * r.W(), 0.5 * r.H());
-  EXPECT_TRUE(s.dead);
+  EXPECT_TRUE(s.dead());
   r.h.wait(700);
   EXPECT_NEAR(r.obj("gfx_blocker")->alpha, 0.5, 1e-9);
   EXPECT_NEAR(r.obj("gfx_death_popup")->xScale, 1, 1e-9);
@@ -238,8 +238,8 @@ TEST_P(Death, KillsThenPopupThenRetry) {
   r.h.state();
   r.h.tap(0.5 * r.W(), 0.5 * r.H());
   auto after = r.h.state();
-  EXPECT_FALSE(s.dead);
-  EXPECT_TRUE(s.waitingAtDoor);
+  EXPECT_FALSE(s.dead());
+  EXPECT_TRUE(s.waiting());
   EXPECT_EQ(settings_mgr::getInt("die_cnt_on_this_screen", -1), 1);
   EXPECT_EQ(settings_mgr::getInt("deaths", -1), 5);
   ASSERT_FALSE(after["events"]["analytics"].empty());

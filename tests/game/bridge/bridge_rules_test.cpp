@@ -42,7 +42,7 @@ TEST_P(Layout, PlacesTheScreenByLevel) {
   BridgeRun r(c.level);
   const double W = r.W(), H = r.H();
   auto mx = [&](double f) { return c.mirrored ? W - f * W : f * W; };
-  EXPECT_EQ(r.scene().mirrored, c.mirrored);
+  EXPECT_EQ(r.scene().mirrored(), c.mirrored);
   EXPECT_NEAR(r.obj("gfx_door_1")->x, mx(0.105), 1e-9);
   EXPECT_NEAR(r.obj("gfx_door_2")->x, mx(0.94), 1e-9);
   EXPECT_NEAR(r.obj("gfx_door_1")->y, 0.68 * H, 1e-9);
@@ -106,10 +106,10 @@ TEST(MenuButton, IgnoredInTheFirstSecondThenLeavesForThePicker) {
   r.h.wait(500);
   ASSERT_TRUE(r.h.tapObject("gfx_menu_button"));
   r.h.wait(400);
-  EXPECT_FALSE(r.scene().leaving);
+  EXPECT_FALSE(r.scene().leaving());
   r.h.wait(300);
   ASSERT_TRUE(r.h.tapObject("gfx_menu_button"));
-  EXPECT_TRUE(r.scene().leaving);
+  EXPECT_TRUE(r.scene().leaving());
   EXPECT_TRUE(r.h.engine().scenes().getVar("from_game"));
   r.h.wait(2000);
   EXPECT_EQ(r.h.engine().scenes().currentName(), "picker");
@@ -135,7 +135,7 @@ TEST_P(MenuDuring, GoesToThePickerInsteadOfMovingOn) {
     s.doorReached();
   r.h.wait(300);
   ASSERT_TRUE(r.h.tapObject("gfx_menu_button")) << c.what;
-  EXPECT_TRUE(s.leaving);
+  EXPECT_TRUE(s.leaving());
   r.h.wait(4000);
   EXPECT_EQ(r.h.engine().scenes().currentName(), "picker") << c.what;
 }
@@ -156,8 +156,8 @@ TEST(Hero, HazardsPassThroughItWhileItWaitsInTheDoor) {
   s.oinkers[0].gfx->x = r.hero().x;
   s.oinkers[0].gfx->y = r.hero().y;
   r.h.wait(300);
-  EXPECT_FALSE(s.dead);
-  EXPECT_TRUE(s.waitingAtDoor);
+  EXPECT_FALSE(s.dead());
+  EXPECT_TRUE(s.waiting());
 }
 
 TEST(Hero, StaysOnTheFloorAndInsideTheEdgesWithTheDoorShut) {
@@ -177,8 +177,8 @@ TEST(Hero, StaysOnTheFloorAndInsideTheEdgesWithTheDoorShut) {
   for (int i = 0; i < 200; ++i) r.moveFinger(std::min(r.fingerX + 4, 1.5 * r.W()), 0.72 * r.H());
   r.h.frames(30);
   EXPECT_NEAR(r.hero().x, 0.97 * r.W(), 1e-3);
-  EXPECT_FALSE(s.finished) << "the shut exit door lets nobody through";
-  ASSERT_EQ(r.h.engine().scenes().currentName(), "bridge") << s.dead;
+  EXPECT_FALSE(s.finished()) << "the shut exit door lets nobody through";
+  ASSERT_EQ(r.h.engine().scenes().currentName(), "bridge") << s.dead();
   for (int i = 0; i < 300; ++i) r.moveFinger(std::max(r.fingerX - 4, -0.5 * r.W()), 0.72 * r.H());
   r.h.frames(30);
   EXPECT_NEAR(r.hero().x, 0.03 * r.W(), 1e-3);
@@ -204,16 +204,16 @@ TEST_P(FacingRule, FollowsTheFingerAgainstThePreviousMove) {
   e.x = s.hero->x;
   e.y = s.hero->y;
   s.onHeroTouch(e);
-  ASSERT_TRUE(s.drag.held());
-  s.drag.facing = c.before;
+  ASSERT_TRUE(s.drag().held());
+  play::ScreenPeer::drag(s).facing = c.before;
   s.hero->x = c.heroX;
-  s.drag.rule.last = c.previous;
+  play::ScreenPeer::drag(s).rule.last = c.previous;
   e.phase = qm::TouchPhase::Moved;
   e.x = c.touchX;
   e.y = 0.72 * r.H();
   s.onHeroTouch(e);
-  EXPECT_EQ(s.drag.facing, c.after) << c.what;
-  EXPECT_EQ(s.drag.rule.last, c.touchX);
+  EXPECT_EQ(s.drag().facing, c.after) << c.what;
+  EXPECT_EQ(s.drag().rule.last, c.touchX);
 }
 
 using bridge::Facing;
@@ -434,7 +434,7 @@ TEST(Coins, CountStopsAt99) {
   r.untilPlayable();
   auto& s = r.scene();
   s.pickUp(s.coins[0].get());
-  EXPECT_EQ(s.counts_.coins, 99);
+  EXPECT_EQ(s.carried().coins, 99);
   EXPECT_EQ(settings_mgr::getInt("coins", 0), 99);
   r.h.frames(2);
   EXPECT_EQ(dynamic_cast<qm::Text*>(r.obj("coins_counter"))->text(), "x99");
@@ -450,7 +450,7 @@ TEST(Chest, StaysThroughADeathAndStillCompletesTheLevel) {
   s.die();
   r.h.wait(1100);
   r.h.tap(0.5 * r.W(), 0.5 * r.H());
-  ASSERT_FALSE(s.dead);
+  ASSERT_FALSE(s.dead());
   EXPECT_NEAR(s.chest->y, 0.7 * r.H(), 1e-6);
   EXPECT_EQ(s.chest->alpha, 1);
   r.h.wait(600);
@@ -481,18 +481,18 @@ TEST_P(DeathCounters, CountTheTouchThatRetries) {
   auto& s = r.scene();
   s.die();
   // A second hazard on the dying hero starts no second death.
-  s.counts_.coins = 2;
+  play::ScreenPeer::carried(s).coins = 2;
   qm::Collision hit;
   hit.object1 = s.hero.get();
   hit.name1 = "player";
   hit.name2 = "oink";
   s.onCollision(hit);
   s.die();
-  EXPECT_EQ(s.counts_.coins, 2);
+  EXPECT_EQ(s.carried().coins, 2);
   // The dying hero cannot be picked up again.
   r.grab();
-  EXPECT_FALSE(s.drag.held());
-  EXPECT_FALSE(s.drag.hasJoint());
+  EXPECT_FALSE(s.drag().held());
+  EXPECT_FALSE(s.drag().hasJoint());
   r.release();
   r.h.wait(1000);
   r.h.state();
@@ -554,7 +554,7 @@ TEST(Fireballs, ALandedFireballStillKills) {
   ASSERT_EQ(f->alpha, 0.5);
   f->x = 0.4 * r.W();
   ASSERT_TRUE(r.dragTo(0.3 * r.W(), false));
-  for (int i = 0; i < 200 && !s.dead; ++i) r.moveFinger(r.fingerX + 2, 0.72 * r.H());
-  EXPECT_TRUE(s.dead);
+  for (int i = 0; i < 200 && !s.dead(); ++i) r.moveFinger(r.fingerX + 2, 0.72 * r.H());
+  EXPECT_TRUE(s.dead());
   EXPECT_NEAR(r.hero().x, 0.4 * r.W(), 25);
 }

@@ -29,7 +29,7 @@ TEST_P(TallyTable, ScoresCarriedTimesWorldAndStoresItAtOnce) {
   const auto c = GetParam();
   settings_mgr::putSetting("total", c.before);
   play::Tally t;
-  t.create();
+  t.create(h.engine());
   bool done = false;
   t.run(c.counts, c.world, nullptr, 0, 0, [&] { done = true; });
   const long long points = static_cast<long long>(c.counts.sum()) * c.world;
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Pieces, HudShowsCountsLabelAndOpacity) {
   play::Hud hud;
-  hud.create();
+  hud.create(h.engine());
   EXPECT_EQ(h.object("gfx_ribbon")->alpha, 0) << "created transparent";
   EXPECT_EQ(text("level_label")->text(), "1 : 1");
   EXPECT_EQ(text("keys_counter")->text(), "x0");

@@ -13,11 +13,11 @@ TEST(CaveLevel, BridgeOneThenCaveOneThenBridgeTwo) {
   // The bridge: four coins, the key, the door.
   ASSERT_TRUE(b.dragTo(0.8 * b.W()));
   ASSERT_TRUE(b.dragTo(0.5 * b.W()));
-  for (int i = 0; i < 200 && bs.num_of_items_collected < 5 && !bs.dead; ++i) b.moveFinger(b.fingerX, 0.72 * b.H());
-  ASSERT_FALSE(bs.dead);
+  for (int i = 0; i < 200 && bs.num_of_items_collected < 5 && !bs.dead(); ++i) b.moveFinger(b.fingerX, 0.72 * b.H());
+  ASSERT_FALSE(bs.dead());
   ASSERT_TRUE(b.dragTo(0.935 * b.W()));
-  for (int i = 0; i < 30 && !bs.finished; ++i) b.moveFinger(b.fingerX, 0.72 * b.H());
-  ASSERT_TRUE(bs.finished);
+  for (int i = 0; i < 30 && !bs.finished(); ++i) b.moveFinger(b.fingerX, 0.72 * b.H());
+  ASSERT_TRUE(bs.finished());
   b.release();
   EXPECT_EQ(settings_mgr::getLong("total", 0), 7 + 5);
   for (int i = 0; i < 60 * 6 && b.h.engine().scenes().currentName() != "cave"; ++i) b.h.frames(1);

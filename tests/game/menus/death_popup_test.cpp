@@ -22,7 +22,7 @@ TEST(DeathPopup, GrownHalvesOfTheMessageMeetAsOneHeading) {
     app::Harness h(o);
     auto* view = h.engine().stage().root().make<qm::Group>();
     play::DeathPopup popup;
-    popup.create(*view);
+    popup.create(h.engine(), *view);
     EXPECT_FALSE(popup.isUp());
     bool grown = false;
     popup.open([&] { grown = true; });

@@ -101,8 +101,8 @@ TEST(TickHolds, BridgeWaitingHeroAfterARetryStandsInTheDoor) {
     s.die();
     r.h.wait(1100);
     r.h.tap(0.5 * r.W(), 0.5 * r.H());
-    ASSERT_FALSE(s.dead);
-    ASSERT_TRUE(s.waitingAtDoor);
+    ASSERT_FALSE(s.dead());
+    ASSERT_TRUE(s.waiting());
     for (int f = 0; f < 90; ++f) {
       r.h.frames(1);
       ASSERT_NEAR(r.hero().x, s.entryDoorX(), 1e-9) << "frame " << f;
@@ -130,7 +130,7 @@ TEST(TickHolds, FireballsAreDrawnUnrotatedWhileTheyTouchTheHero) {
         if (a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2) touched = true;
       }
     }
-    EXPECT_TRUE(s.waitingAtDoor) << "the hero was never touched";
+    EXPECT_TRUE(s.waiting()) << "the hero was never touched";
     EXPECT_TRUE(touched) << "no fireball came to lie against the hero";
   }
 }
@@ -152,17 +152,17 @@ TEST(TickHolds, TrapDoorDropsTheHeroAtThreeHundredUnitsPerSecond) {
     r.hero().x = g->x;   // over the open trap section, the finger with it
     r.moveFinger(g->x, r.fingerY);
     r.h.frames(1);       // the tick has let go of the hero and the fall has begun
-    ASSERT_FALSE(s.drag.held());
+    ASSERT_FALSE(s.drag().held());
     int frames = 0;
     double y = r.hero().y;
-    while (!s.dead && frames < 120) {
+    while (!s.dead() && frames < 120) {
       r.h.frames(1);
-      if (s.dead) break;
+      if (s.dead()) break;
       ASSERT_NEAR(r.hero().y - y, 300.0 / 60.0, 1e-3) << "frame " << frames;
       y = r.hero().y;
       ++frames;
     }
-    EXPECT_TRUE(s.dead) << "fell below 0.9 H and died";
+    EXPECT_TRUE(s.dead()) << "fell below 0.9 H and died";
     EXPECT_GT(frames, 3);
   }
 }
