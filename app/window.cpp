@@ -483,6 +483,10 @@ int runWindow(const AppOptions& o, const char* argv0) {
         const double elapsed = msBetween(last, nowC);
         last = nowC;
         if (g.engine->suspended()) {
+          // Another client destroying the window reads to SDL as the window
+          // minimised: without a check the game would wait, unseen, for a
+          // restore that never comes.
+          if (g.minimised && nativeWindowGone(g.window)) break;
           acc = 0;
           if (g.redraw) {   // the frozen frame, e.g. after an expose
             g.engine->draw();

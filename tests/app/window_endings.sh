@@ -5,7 +5,7 @@
 # settings on disk are the session's. Ended by the window manager's close
 # (WM_DELETE_WINDOW), by the X server dropping the client (xdotool
 # windowkill), by another client destroying the window (xdotool
-# windowclose), and by SIGTERM and SIGHUP (SIGINT is SDL's as SIGTERM is, but a
+# windowclose, also while the window is hidden), and by SIGTERM and SIGHUP (SIGINT is SDL's as SIGTERM is, but a
 # background job of a script has it ignored). Needs an X display
 # (QM_GL_DISPLAY; .ci/run starts Xvfb for it) and xdotool; without them it
 # is skipped (under CI that is a failure).
@@ -76,6 +76,9 @@ end_by() {   # end_by HOW: a recorded session with progress of its own, ended th
   case "$how" in
     wm-close) wm_close "$wid" ;;
     windowkill | windowclose) xdotool "$how" "$wid" ;;
+    # Destroyed while hidden (SDL reads it as minimised: the game is
+    # suspended and draws nothing, so no request of its own fails).
+    windowclose-hidden) xdotool windowunmap "$wid"; sleep 0.5; xdotool windowclose "$wid" ;;
     *) kill "-$how" "$pid" ;;
   esac
   local rc=0 waited=0
@@ -106,5 +109,5 @@ assert on_disk["total"] == 321, on_disk
 EOF
 }
 
-for how in wm-close windowkill windowclose TERM HUP; do end_by "$how"; done
+for how in wm-close windowkill windowclose windowclose-hidden TERM HUP; do end_by "$how"; done
 echo "window_endings: ok"
