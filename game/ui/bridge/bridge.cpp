@@ -53,8 +53,7 @@ void BridgeScene::stopEmitter() {
 }
 
 void BridgeScene::cancelTrapAndSpikeTimers() {
-  cancel(trap_timer);
-  for (auto& s : spikes) cancel(s.spike_timer);
+  if (cast) cast->stopHazards();
 }
 
 // Every body the bridge made: the engine's one physics world may already hold
@@ -94,7 +93,7 @@ void BridgeScene::buildView() {
   b->y = cy;
   bg = b;
 
-  knight = sheets_.make(v, "knight", "gfx_knight");
+  cast->knight.build();
 
   auto* ov = v.make<qm::Image>("gfx/bridge_bg_overlay.png", c.xMax - c.xMin, c.yMax - c.yMin);
   ov->name = "gfx_overlay";
@@ -105,35 +104,18 @@ void BridgeScene::buildView() {
   door1 = sheets_.make(v, "door", "gfx_door_1");
   door2 = sheets_.make(v, "door", "gfx_door_2");
 
-  gator = image("gfx/gator.png", "gfx_gator");
-  maneater = image("gfx/maneater.png", "gfx_maneater");
-  fireBird = sheets_.make(v, "fire_bird", "gfx_fire_bird");
-  for (int i = 0; i < 6; ++i)
-    pitchforks[i] = sheets_.make(v, "fb", "gfx_pitchforks_" + std::to_string(i + 1));
+  cast->gator.build();
+  cast->maneater.build();
+  cast->fireBird.build();
+  cast->pitchforks.build();
 
-  trap = image("gfx/trap_door.png", "gfx_trap");
+  cast->trapDoor.build();
   hero = sheets_.make(v, "main_char_run", "gfx_player_run");
 
-  for (int i = 0; i < 3; ++i) {
-    spikes[i].gfx = sheets_.make(v, "spike", "gfx_spike_" + std::to_string(i + 1));
-    auto* m = v.make<qm::Rect>(0.035 * W_, 0.035 * H_);
-    m->name = "gfx_spike_mask_" + std::to_string(i + 1);
-    m->isVisible = false;
-    spikes[i].mask = m;
-  }
-
-  for (int i = 0; i < 2; ++i)
-    eagles[i].gfx = sheets_.make(v, "eagle", "gfx_eagle_" + std::to_string(i + 1));
-  for (int i = 0; i < 2; ++i)
-    bugs[i].gfx = sheets_.make(v, "bug", "gfx_bug_" + std::to_string(i + 1));
-
-  const double groundW[3] = {0.76 * W_, 0.14 * W_, 0.095 * W_};
-  for (int i = 0; i < 3; ++i) {
-    auto* g = v.make<qm::Rect>(groundW[i], 0.05 * H_);
-    g->name = "gfx_ground_" + std::to_string(i + 1);
-    g->isVisible = false;
-    ground[i] = g;
-  }
+  for (auto& s : cast->spikes) s.build();
+  for (auto& e : cast->eagles) e.build();
+  for (auto& b : cast->bugs) b.build();
+  cast->trapDoor.buildWalkway();
 
   flag = image("gfx/flag.png", "gfx_flag");
 
@@ -146,13 +128,11 @@ void BridgeScene::buildView() {
   coins[3] = sheets_.make(v, "coin", "gfx_gem");
   coins[0] = sheets_.make(v, "coin", "gfx_coin");
 
-  for (int i = 0; i < 2; ++i)
-    oinkers[i].gfx = sheets_.make(v, "oinker", "gfx_oinker_" + std::to_string(i + 1));
-  for (int i = 0; i < 2; ++i)
-    fireballs[i].gfx = sheets_.make(v, "fb", "gfx_fireball_" + std::to_string(i + 1));
+  for (auto& o : cast->oinkers) o.build();
+  cast->fireballs.build();
 
   popup_.create(engine(), v);
-  // The flyer comes after the ordering above (setUpFlyer).
+  // The flyer comes after the ordering above (Cast::placeCreatures).
 }
 
 // ---------------------------------------------------------------------------
@@ -182,14 +162,18 @@ void BridgeScene::showWill() {
   const int onDeck = setting::on_deck();
   readLevel(onDeck < 1 ? 1 : onDeck > 35 ? 35 : onDeck);
 
-  // The view, the heads-up display and the exit tally, with the carried counts.
+  // This level's creatures and hazards; the view, the heads-up display and
+  // the exit tally, with the carried counts.
+  cast.emplace(CastContext{engine(), engine().physics(), sheets_, view(), level_mapper::row(level_),
+                           level_, world_, W_, H_, mirrored_,
+                           ScreenState{dead_, finished_, leaving_, hiding},
+                           [this] { popup_.toFront(); }});
   buildView();
   openHud();
   listenMenu();
 
-  // The ambient haze and the level's fireballs.
+  // The ambient haze.
   emitter = fx::make_ambient(&view(), world_);
-  max_num_fbs = level_mapper::get_num_fireballs_on_bridge(level_);
   num_of_items = 5;
 
   // Mirrored levels flip the background.
@@ -211,7 +195,7 @@ void BridgeScene::showWill() {
   door2->setFrame(1);
   setUpHero();
   setUpItems();
-  setUpTraps();
+  cast->placeHazards();
 
   // The world flag.
   flag->x = mirrored_ ? 0.15 * W_ : 0.85 * W_;
@@ -222,17 +206,14 @@ void BridgeScene::showWill() {
   flag->tint = progress::world_colour(world_);
   flag->isVisible = false;
 
-  setUpCreatures();
-  setUpFlyer();
+  cast->placeCreatures();
 
   // Creatures, spikes and the trap door start their cycles.
-  startCreatureCycles();
-  armSpikes(250, 500, 750);
-  if (trapActive) trap_timer = later(500, [this] { trapCycle(); });
+  cast->start();
 
   // The physics world runs; the creatures get their bodies.
   engine().physics().start();
-  addCreatureBodies();
+  cast->addCreatureBodies();
 }
 
 void BridgeScene::showDid() {
@@ -240,7 +221,7 @@ void BridgeScene::showDid() {
   // The screen that was left may have stopped the shared world after this
   // one was built: run it again and give back any creature body it took.
   ph.start();
-  addCreatureBodies();
+  cast->addCreatureBodies();
 
   // Nothing picked up yet; the counters come into view.
   num_of_items_collected = 0;
@@ -249,7 +230,7 @@ void BridgeScene::showDid() {
   if (flag) flag->isVisible = true;
 
   // Bodies of the traps and of the hero.
-  addTrapBodies();
+  cast->addHazardBodies();
   {
     qm::BodyDef d;
     d.type = qm::BodyType::Dynamic;
@@ -263,18 +244,13 @@ void BridgeScene::showDid() {
   listenContacts();
 
   // The fireballs may fly once the first delay has passed.
-  later(first_fb_delay * 250.0, [this] {
-    can_fb1 = can_fb2 = true;
-    last_fb1.reset();
-    last_fb2.reset();
-  });
+  cast->fireballs.allowFirstThrow();
 
   // A quarter second in: the tick runs, the hero and spikes fade in, the items are placed.
   later(250, [this] {
     listenFrame(tick_, [this] { tick(); });
     if (auto* h = hero.get()) heroFade = tween(h, Props().alpha(1), 250);
-    for (int i = 0; i < numSpikes; ++i)
-      if (auto* s = spikes[i].gfx.get()) tween(s, Props().alpha(1), 250);
+    for (auto& s : cast->spikes) s.fadeIn();
     if (auto* e = engine().particles().get(emitter)) e->start();
     hideItems();
     placeItems();
@@ -297,8 +273,7 @@ void BridgeScene::showDid() {
   later(1000, [this] {
     if (!leaving_ && !chestTakenFlag) menuArmed_ = true;
   });
-  for (int i = 0; i < numOinkers; ++i)
-    if (auto* o = oinkers[i].gfx.get()) o->play();
+  for (auto& o : cast->oinkers) o.trot();
 }
 
 // ---------------------------------------------------------------------------
@@ -335,25 +310,17 @@ void BridgeScene::tick() {
   if (leaving_) return;
   // Counters.
   hud_.update(counts_);
-  // Knight and skull.
-  moveKnight();
+  // The skull.
   wobbleSkull();
   // The hero, unless it is dying.
   if (!dead_) updateHero();
-  // Fireballs, pitchforks, oinkers, eagles.
-  throwFireballs();
-  dropPitchforks();
-  moveOinkers();
-  if (numEagles > 0) moveEagles();
-  // Fireballs upright, bugs, landings.
-  holdFireballRotation();
-  moveBugs();
-  landFireballs();
+  // The knight, fireballs, pitchforks, oinkers, eagles and bugs move; spike
+  // bodies follow the spikes.
+  cast->tick();
   // The ambient haze drifts along the bottom.
   fx::place_ambient(emitter, mirrored_, W_, H_);
-  // Spike bodies follow the spikes; the trap door drops what stands on it.
-  switchSpikeBodies();
-  trapFall();
+  // The trap door drops what stands on it.
+  cast->trapDoor.dropThrough(hero.get(), drag_);
   // Falling off the walkway kills.
   if (auto* h = hero.get(); h && !dead_ && h->y > 0.9 * H_) die();
   // The exit door, and the hero kept on the screen.
@@ -394,17 +361,11 @@ void BridgeScene::die() {
 void BridgeScene::retry() {
   auto& ph = engine().physics();
   // Spikes back at rest; the world runs again.
-  for (auto& s : spikes) {
-    s.wasPhysicsObjectRemoved = false;
-    if (auto* g = s.gfx.get()) {
-      g->pause();
-      g->setFrame(1);
-    }
-  }
+  for (auto& s : cast->spikes) s.rest();
   ph.start();
   // Spikes and trap door restart their cycles.
-  armSpikes(1, 250, 500);
-  if (trapActive) trapCycle();
+  cast->armSpikes(1, 250, 500);
+  if (cast->trapDoor.active()) cast->trapDoor.cycle();
   // The hero back at the entry door, upright and still.
   if (auto* h = hero.get()) {
     h->x = 0.1 * W_;
@@ -438,7 +399,7 @@ void BridgeScene::retry() {
   // The popup goes.
   popup_.close();
   // No pitchfork left out.
-  clearPitchforks();
+  cast->pitchforks.clear();
   // The items to take again.
   num_of_items_collected = 0;
   hideItems();
@@ -491,7 +452,7 @@ void BridgeScene::hide(qm::ScenePhase phase) {
     hiding = true;
     drag_.release(hero.get());
     removeOwnBodies();
-    flyerHeld = false;
+    if (cast) cast->flyer.stop();
     if (auto* h = hero.get()) h->onTouch = nullptr;
     menuArmed_ = false;
     stopEmitter();
@@ -503,7 +464,7 @@ void BridgeScene::hide(qm::ScenePhase phase) {
   emitter = {};
   // Everything but the flyer goes; the flyer goes with the scene.
   auto& v = view();
-  qm::DisplayObject* keep = flyer.get();
+  qm::DisplayObject* keep = cast ? cast->flyer.sprite() : nullptr;
   std::vector<qm::DisplayObject*> doomed;
   for (auto& c : v.children())
     if (c.get() != keep) doomed.push_back(c.get());
