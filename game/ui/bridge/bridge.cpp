@@ -46,7 +46,7 @@ void BridgeScene::listenContacts() {
 }
 
 void BridgeScene::stopEmitter() {
-  if (auto* e = engine().particles().get(emitter)) {
+  if (auto* e = engine().particles().get(emitter_)) {
     e->stop();
     e->clean();
   }
@@ -92,7 +92,7 @@ void BridgeScene::buildView() {
   b->name = "gfx_bg";
   b->x = cx;
   b->y = cy;
-  bg = b;
+  bg_ = b;
 
   knight = sheets_.make(v, "knight", "gfx_knight");
 
@@ -100,10 +100,10 @@ void BridgeScene::buildView() {
   ov->name = "gfx_overlay";
   ov->x = cx;
   ov->y = cy;
-  overlay = ov;
+  overlay_ = ov;
 
-  door1 = sheets_.make(v, "door", "gfx_door_1");
-  door2 = sheets_.make(v, "door", "gfx_door_2");
+  door1_ = sheets_.make(v, "door", "gfx_door_1");
+  door2_ = sheets_.make(v, "door", "gfx_door_2");
 
   gator = image("gfx/gator.png", "gfx_gator");
   maneater = image("gfx/maneater.png", "gfx_maneater");
@@ -112,7 +112,7 @@ void BridgeScene::buildView() {
     pitchforks[i] = sheets_.make(v, "fb", "gfx_pitchforks_" + std::to_string(i + 1));
 
   trap = image("gfx/trap_door.png", "gfx_trap");
-  hero = sheets_.make(v, "main_char_run", "gfx_player_run");
+  hero_ = sheets_.make(v, "main_char_run", "gfx_player_run");
 
   for (int i = 0; i < 3; ++i) {
     spikes[i].gfx = sheets_.make(v, "spike", "gfx_spike_" + std::to_string(i + 1));
@@ -135,16 +135,16 @@ void BridgeScene::buildView() {
     ground[i] = g;
   }
 
-  flag = image("gfx/flag.png", "gfx_flag");
+  flag_ = image("gfx/flag.png", "gfx_flag");
 
   // Items, back to front: cherry, key, skull, chest, apple, gem, coin.
-  coins[2] = sheets_.make(v, "coin", "gfx_cherry");
-  key = sheets_.make(v, "key", "gfx_key");
-  skull = image("gfx/skull_gold.png", "gfx_skull");
-  chest = sheets_.make(v, "chest", "gfx_chest");
-  coins[1] = sheets_.make(v, "coin", "gfx_apple");
-  coins[3] = sheets_.make(v, "coin", "gfx_gem");
-  coins[0] = sheets_.make(v, "coin", "gfx_coin");
+  coins_[2] = sheets_.make(v, "coin", "gfx_cherry");
+  key_ = sheets_.make(v, "key", "gfx_key");
+  skull_ = image("gfx/skull_gold.png", "gfx_skull");
+  chest_ = sheets_.make(v, "chest", "gfx_chest");
+  coins_[1] = sheets_.make(v, "coin", "gfx_apple");
+  coins_[3] = sheets_.make(v, "coin", "gfx_gem");
+  coins_[0] = sheets_.make(v, "coin", "gfx_coin");
 
   for (int i = 0; i < 2; ++i)
     oinkers[i].gfx = sheets_.make(v, "oinker", "gfx_oinker_" + std::to_string(i + 1));
@@ -188,39 +188,39 @@ void BridgeScene::showWill() {
   listenMenu();
 
   // The ambient haze and the level's fireballs.
-  emitter = fx::make_ambient(&view(), world_);
+  emitter_ = fx::make_ambient(&view(), world_);
   max_num_fbs = level_mapper::get_num_fireballs_on_bridge(level_);
-  num_of_items = 5;
+  num_of_items_ = 5;
 
   // Mirrored levels flip the background.
   if (mirrored_) {
-    bg->xScale = -1;
-    overlay->xScale = -1;
+    bg_->xScale = -1;
+    overlay_->xScale = -1;
   }
 
   // Doors, hero, items and traps in their places.
   auto mx = [this](double x) { return mirrored_ ? W_ - x : x; };
-  for (auto* d : {door1.get(), door2.get()}) {
+  for (auto* d : {door1_.get(), door2_.get()}) {
     d->xScale = 0.7;
     d->yScale = 0.66;
     d->y = 0.68 * H_;
   }
-  door1->x = mx(0.105 * W_);
-  door2->x = mx(0.94 * W_);
-  door1->setFrame(2);
-  door2->setFrame(1);
+  door1_->x = mx(0.105 * W_);
+  door2_->x = mx(0.94 * W_);
+  door1_->setFrame(2);
+  door2_->setFrame(1);
   setUpHero();
   setUpItems();
   setUpTraps();
 
   // The world flag.
-  flag->x = mirrored_ ? 0.15 * W_ : 0.85 * W_;
-  flag->y = 0.26 * H_;
-  flag->xScale = mirrored_ ? -0.18 : 0.18;
-  flag->yScale = 0.18;
-  flag->rotation = mirrored_ ? 15 : -15;
-  flag->tint = progress::world_colour(world_);
-  flag->isVisible = false;
+  flag_->x = mirrored_ ? 0.15 * W_ : 0.85 * W_;
+  flag_->y = 0.26 * H_;
+  flag_->xScale = mirrored_ ? -0.18 : 0.18;
+  flag_->yScale = 0.18;
+  flag_->rotation = mirrored_ ? 15 : -15;
+  flag_->tint = progress::world_colour(world_);
+  flag_->isVisible = false;
 
   setUpCreatures();
   setUpFlyer();
@@ -243,10 +243,10 @@ void BridgeScene::showDid() {
   addCreatureBodies();
 
   // Nothing picked up yet; the counters come into view.
-  num_of_items_collected = 0;
+  num_of_items_collected_ = 0;
   hud_.reveal();
   finished_ = false;
-  if (flag) flag->isVisible = true;
+  if (flag_) flag_->isVisible = true;
 
   // Bodies of the traps and of the hero.
   addTrapBodies();
@@ -255,7 +255,7 @@ void BridgeScene::showDid() {
     d.type = qm::BodyType::Dynamic;
     d.name = play::name_of(play::Body::Player);
     d.shapes.push_back(qm::ShapeDef::box(20, 40, 10, 1, 0));
-    ph.addBody(hero.get(), d);
+    ph.addBody(hero_.get(), d);
   }
 
   // The death popup's screen touch and the contact rule.
@@ -272,14 +272,14 @@ void BridgeScene::showDid() {
   // A quarter second in: the tick runs, the hero and spikes fade in, the items are placed.
   later(250, [this] {
     listenFrame(tick_, [this] { tick(); });
-    if (auto* h = hero.get()) heroFade = tween(h, Props().alpha(1), 250);
+    if (auto* h = hero_.get()) heroFade_ = tween(h, Props().alpha(1), 250);
     for (int i = 0; i < numSpikes; ++i)
       if (auto* s = spikes[i].gfx.get()) tween(s, Props().alpha(1), 250);
-    if (auto* e = engine().particles().get(emitter)) e->start();
+    if (auto* e = engine().particles().get(emitter_)) e->start();
     hideItems();
     placeItems();
     sfx_mgr::start_world(world_);
-    if (auto* h = hero.get())
+    if (auto* h = hero_.get())
       h->onTouch = [this](const qm::TouchEvent& e) { return onHeroTouch(e); };
   });
 
@@ -295,7 +295,7 @@ void BridgeScene::showDid() {
   // The items' bodies; the menu button answers after a second.
   addItemBodies();
   later(1000, [this] {
-    if (!leaving_ && !chestTakenFlag) menuArmed_ = true;
+    if (!leaving_ && !chestTaken_) menuArmed_ = true;
   });
   for (int i = 0; i < numOinkers; ++i)
     if (auto* o = oinkers[i].gfx.get()) o->play();
@@ -305,7 +305,7 @@ void BridgeScene::showDid() {
 // Contacts
 
 void BridgeScene::onCollision(const qm::Collision& c) {
-  auto* h = hero.get();
+  auto* h = hero_.get();
   if (!h || dead_ || finished_ || leaving_) return;
   using play::Body;
   const Body other = play::other_than(c, Body::Player);
@@ -350,16 +350,16 @@ void BridgeScene::tick() {
   moveBugs();
   landFireballs();
   // The ambient haze drifts along the bottom.
-  fx::place_ambient(emitter, mirrored_, W_, H_);
+  fx::place_ambient(emitter_, mirrored_, W_, H_);
   // Spike bodies follow the spikes; the trap door drops what stands on it.
   switchSpikeBodies();
   trapFall();
   // Falling off the walkway kills.
-  if (auto* h = hero.get(); h && !dead_ && h->y > 0.9 * H_) die();
+  if (auto* h = hero_.get(); h && !dead_ && h->y > 0.9 * H_) die();
   // The exit door, and the hero kept on the screen.
   testExitDoor();
   if (finished_) return;   // the door was reached: the tally has the hero now
-  if (auto* h = hero.get()) h->x = std::clamp(h->x, 0.0, W_);
+  if (auto* h = hero_.get()) h->x = std::clamp(h->x, 0.0, W_);
   // The exit door opens once every item is taken.
   openExitDoor();
 }
@@ -369,7 +369,7 @@ void BridgeScene::tick() {
 
 void BridgeScene::die() {
   if (dead_ || finished_ || leaving_) return;
-  auto* h = hero.get();
+  auto* h = hero_.get();
   // No more contacts or popup touches; the world stops.
   contacts_.stop();
   popupTouch_.stop();
@@ -406,7 +406,7 @@ void BridgeScene::retry() {
   armSpikes(1, 250, 500);
   if (trapActive) trapCycle();
   // The hero back at the entry door, upright and still.
-  if (auto* h = hero.get()) {
+  if (auto* h = hero_.get()) {
     h->x = 0.1 * W_;
     h->y = 0.685 * H_;
     engine().tweens().cancelAll(h);
@@ -424,15 +424,15 @@ void BridgeScene::retry() {
     if (!dead_ && !leaving_ && !finished_) listenPopupTouch();
   });
   // Doors back as at the start.
-  cancel(doorTimer);
-  doorTimerStarted = false;
-  if (auto* d = door1.get()) d->setFrame(2);
-  if (auto* d = door2.get()) d->setFrame(1);
+  cancel(doorTimer_);
+  doorTimerStarted_ = false;
+  if (auto* d = door1_.get()) d->setFrame(2);
+  if (auto* d = door2_.get()) d->setFrame(1);
   // The hero fades in.
-  if (auto* h = hero.get()) {
+  if (auto* h = hero_.get()) {
     h->alpha = 0;
     later(200, [this] {
-      if (auto* hh = hero.get()) heroFade = tween(hh, Props().alpha(1), 100, 100);
+      if (auto* hh = hero_.get()) heroFade_ = tween(hh, Props().alpha(1), 100, 100);
     });
   }
   // The popup goes.
@@ -440,7 +440,7 @@ void BridgeScene::retry() {
   // No pitchfork left out.
   clearPitchforks();
   // The items to take again.
-  num_of_items_collected = 0;
+  num_of_items_collected_ = 0;
   hideItems();
   placeItems();
 }
@@ -455,12 +455,12 @@ void BridgeScene::stopPlay() {
   contacts_.stop();
   popupTouch_.stop();
   tick_.stop();
-  if (auto* h = hero.get()) h->onTouch = nullptr;
+  if (auto* h = hero_.get()) h->onTouch = nullptr;
   stopEmitter();
   engine().physics().pause();
-  drag_.release(hero.get());
+  drag_.release(hero_.get());
   cancelTrapAndSpikeTimers();
-  if (auto* h = hero.get()) {
+  if (auto* h = hero_.get()) {
     h->pause();
     if (auto* b = h->body()) b->setLinearVelocity(0, 0);
   }
@@ -470,7 +470,7 @@ void BridgeScene::stopPlay() {
 // After the exit tally: the cave is made ready and slides in 100 ms later.
 void BridgeScene::exitToCave() {
   if (leaving_) return;
-  if (auto* h = hero.get()) h->isVisible = false;
+  if (auto* h = hero_.get()) h->isVisible = false;
   preload("cave");
   later(100, [this] {
     hud_.show(0);
@@ -489,18 +489,18 @@ void BridgeScene::exitToCave() {
 void BridgeScene::hide(qm::ScenePhase phase) {
   if (phase == qm::ScenePhase::Will) {
     hiding = true;
-    drag_.release(hero.get());
+    drag_.release(hero_.get());
     removeOwnBodies();
     flyerHeld = false;
-    if (auto* h = hero.get()) h->onTouch = nullptr;
+    if (auto* h = hero_.get()) h->onTouch = nullptr;
     menuArmed_ = false;
     stopEmitter();
     sfx_mgr::stop_world(world_);
     return;
   }
   hud_.show(0);
-  engine().particles().destroy(emitter);
-  emitter = {};
+  engine().particles().destroy(emitter_);
+  emitter_ = {};
   // Everything but the flyer goes; the flyer goes with the scene.
   auto& v = view();
   qm::DisplayObject* keep = flyer.get();
@@ -513,8 +513,8 @@ void BridgeScene::hide(qm::ScenePhase phase) {
 }
 
 void BridgeScene::destroy() {
-  engine().particles().destroy(emitter);
-  emitter = {};
+  engine().particles().destroy(emitter_);
+  emitter_ = {};
   closeHud();
   view().removeAll();
   sheets_.clear();

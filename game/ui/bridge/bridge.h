@@ -65,45 +65,28 @@ class BridgeScene : public play::Screen {
   void hide(qm::ScenePhase phase) override;
   void destroy() override;
 
-  qm::Sprite* heroSprite() const { return hero.get(); }
-
-  // ---- frame (bridge.cpp) ----
-  void showWill();
-  void showDid();
+  // The per-frame tick (public for the benchmark).
   void tick();
+
+  // What happens to the hero, driven directly by tests: a contact, a touch
+  // on the hero, a death, an item taken, the exit door reached.
   void onCollision(const qm::Collision& c);
-  void die();
-  void retry() override;
-  void stopPlay() override;
-  void exitToCave();
-  void listenContacts();
-  void stopEmitter();
-  void cancelTrapAndSpikeTimers();
-  void removeOwnBodies();
-  void addCreatureBodies();
-
-  void buildView();            // every object of the view, in drawing order
-
-  // ---- hero (hero.cpp) ----
-  void setUpHero();
   bool onHeroTouch(const qm::TouchEvent& e);
-  void updateHero();
-  void testExitDoor();
+  void die();
+  void pickUp(qm::DisplayObject* item);
   void doorReached();
   double entryDoorX() const;
-  double floorLine();
 
-  // ---- items (items.cpp) ----
-  void setUpItems();
-  void addItemBodies();
-  void hideItems();
-  void placeItems();
-  void pickUp(qm::DisplayObject* item);
-  void takeItemsUnderHero();
-  void dropPrize();
-  void openExitDoor();
-  void chestTaken();
-  void wobbleSkull();
+  // Read-only views for tests.
+  qm::Sprite* hero() const { return hero_.get(); }
+  qm::Sprite* key() const { return key_.get(); }
+  qm::Sprite* chest() const { return chest_.get(); }
+  qm::Image* skull() const { return skull_.get(); }
+  // gfx_coin, gfx_apple, gfx_cherry, gfx_gem
+  qm::Sprite* coin(int i) const { return coins_[i].get(); }
+  int itemsCollected() const { return num_of_items_collected_; }
+  int itemsToCollect() const { return num_of_items_; }
+  bool chestWasTaken() const { return chestTaken_; }
 
   // ---- traps (traps.cpp) ----
   void setUpTraps();
@@ -138,25 +121,18 @@ class BridgeScene : public play::Screen {
   void fireBirdCycle();
   void clearPitchforks();
 
-  // ---- state ----
-  qm::EmitterId emitter;   // the ambient haze
+  // ---- state of the traps and creatures ----
   bool hiding = false;       // the scene has begun to hide: deferred body changes stop
-  bool chestTakenFlag = false;
 
   // timers (they end with the visit; these are the ones play restarts or
   // checks)
-  qm::TimerId flyerTimer = 0, doorTimer = 0;
-  bool doorTimerStarted = false;
-  // The hero's fade-in after show or retry; play makes the hero opaque at once
-  // and ends it, so the tween cannot dim a hero the tick holds opaque.
-  qm::TweenId heroFade = 0;
+  qm::TimerId flyerTimer = 0;
   qm::TimerId trap_timer = 0, gator_timer = 0, maneater_timer = 0, fire_bird_timer = 0;
   bool flyerHeld = false;   // the flyer-pass timer is held (cleared on hide)
 
   // display objects
-  qm::Ref<qm::Image> bg, overlay, trap, gator, maneater, skull, flag;
-  qm::Ref<qm::Sprite> knight, door1, door2, fireBird, hero, chest, key, flyer;
-  std::array<qm::Ref<qm::Sprite>, 4> coins;   // gfx_coin, gfx_apple, gfx_cherry, gfx_gem
+  qm::Ref<qm::Image> trap, gator, maneater;
+  qm::Ref<qm::Sprite> knight, fireBird, flyer;
   std::array<qm::Ref<qm::Sprite>, 6> pitchforks;
   std::array<bool, 6> fork{};                 // fork1..fork6: pitchfork N of this pass is out
   std::array<qm::Ref<qm::Rect>, 3> ground;
@@ -168,9 +144,6 @@ class BridgeScene : public play::Screen {
   std::array<Bug, 2> bugs;
   int bugFrame = 0;                           // shared bug counter, 1..101
   double knightMulti = -1;                    // knight's walking direction
-
-  // items
-  int num_of_items = 5, num_of_items_collected = 0;
 
   // fireball table
   int max_num_fbs = 0;
@@ -184,6 +157,60 @@ class BridgeScene : public play::Screen {
   bool trapActive = false;
   double eagleFreq = 1.25;
   double eagleTop = 0, eagleBottom = 0;
+
+ private:
+  friend struct BridgePeer;   // tests that set up a state play cannot reach quickly
+
+  // ---- frame (bridge.cpp) ----
+  void showWill();
+  void showDid();
+  void buildView();            // every object of the view, in drawing order
+  void retry() override;
+  void stopPlay() override;
+  void exitToCave();
+  void listenContacts();
+  void stopEmitter();
+  void cancelTrapAndSpikeTimers();
+  void removeOwnBodies();
+  void addCreatureBodies();
+
+  // ---- hero (hero.cpp) ----
+  void setUpHero();
+  void updateHero();
+  void testExitDoor();
+  double floorLine();
+
+  // ---- items (items.cpp) ----
+  void setUpItems();
+  void addItemBodies();
+  void hideItems();
+  void placeItems();
+  void takeItemsUnderHero();
+  void dropPrize();
+  void openExitDoor();
+  void chestTaken();
+  void wobbleSkull();
+
+  qm::EmitterId emitter_;   // the ambient haze
+
+  // The view's backdrop, doors, flag and hero.
+  qm::Ref<qm::Image> bg_, overlay_, flag_;
+  qm::Ref<qm::Sprite> door1_, door2_, hero_;
+  // The exit door shuts behind the hero half a second into play.
+  qm::TimerId doorTimer_ = 0;
+  bool doorTimerStarted_ = false;
+  // The hero's fade-in after show or retry; play makes the hero opaque at once
+  // and ends it, so the tween cannot dim a hero the tick holds opaque.
+  qm::TweenId heroFade_ = 0;
+
+  // Items: four coins (gfx_coin, gfx_apple, gfx_cherry, gfx_gem) and the
+  // prize that falls after them, the key (or on a world's last stage the
+  // chest, with its golden skull).
+  std::array<qm::Ref<qm::Sprite>, 4> coins_;
+  qm::Ref<qm::Sprite> key_, chest_;
+  qm::Ref<qm::Image> skull_;
+  int num_of_items_ = 5, num_of_items_collected_ = 0;
+  bool chestTaken_ = false;   // nothing more happens on this screen
 };
 
 }  // namespace bridge

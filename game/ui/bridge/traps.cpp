@@ -188,7 +188,7 @@ void BridgeScene::trapCycle() {
 }
 
 void BridgeScene::trapFall() {
-  auto* h = hero.get();
+  auto* h = hero_.get();
   auto* g = ground[2].get();
   if (!h || !g || !physicsBodyWasRemoved) return;
   const double left = g->x - 0.5 * g->width();
@@ -200,7 +200,7 @@ void BridgeScene::trapFall() {
       b->setLinearVelocity(0, 300);
       b->setFixedRotation(false);
     }
-    drag_.release(hero.get());
+    drag_.release(hero_.get());
   }
 }
 

@@ -121,7 +121,7 @@ void CaveScene::showWill() {
   engine().physics().setGravity(0, 0);
 
   // Hidden until 100 ms after the transition.
-  for (qm::DisplayObject* o : std::initializer_list<qm::DisplayObject*>{spider_, orge_, slug_, hero_, knight_})
+  for (qm::DisplayObject* o : std::initializer_list<qm::DisplayObject*>{spider_, orge_, slug_, hero_.get(), knight_})
     if (o) o->isVisible = false;
   freeFireballs();
 
@@ -157,7 +157,7 @@ void CaveScene::placeRocks() {
     def.type = qm::BodyType::Static;
     def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
     def.name = play::name_of(play::Body::Rock);
-    engine().physics().addBody(r.obj, def);
+    engine().physics().addBody(r.obj.get(), def);
   }
 }
 
@@ -261,7 +261,7 @@ void CaveScene::ensurePhysics() {
       def.type = qm::BodyType::Static;
       def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
       def.name = play::name_of(play::Body::Rock);
-      ph.addBody(r.obj, def);
+      ph.addBody(r.obj.get(), def);
     }
   }
   if (hero_ && !hero_->body()) giveHeroBody();
@@ -343,16 +343,16 @@ void CaveScene::removeBodies() {
     if (o && o->body()) ph.removeBody(o);
   };
   drag_.releaseJoint();
-  for (Rock& r : rocks_) drop(r.obj);
-  drop(hero_);
+  for (Rock& r : rocks_) drop(r.obj.get());
+  drop(hero_.get());
   drop(spider_);
   drop(knight_);
   drop(slug_);
   drop(orge_);
   for (Skeleton& s : skeletons_) drop(s.obj);
-  drop(exitDoor_);
+  drop(exitDoor_.get());
   for (Fireball& f : fbs_) drop(f.obj);
-  for (Item& it : items_) drop(it.obj);
+  for (Item& it : items_) drop(it.obj.get());
 }
 
 // The visit has ended before hideWill: every timer, tween and listener the

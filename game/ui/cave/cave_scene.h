@@ -15,8 +15,9 @@
 // tally, death popup, drag, leaving) is play::Screen's.
 //
 // Units: content units, milliseconds; creature speeds are units per frame.
-// The tick works through raw pointers to objects of the scene's own view,
-// which live from show to hide. Deferred steps (timers, tweens, listeners)
+// The screen keeps handles to the objects of its view (they read empty once
+// removed); the creatures still work through raw pointers to objects of the
+// view, which live from show to hide. Deferred steps (timers, tweens, listeners)
 // are started during the visit and so belong to it (engine/owner.h): they
 // end as the cave starts to hide, before those pointers go.
 #pragma once
@@ -45,7 +46,7 @@ const char* to_string(KnightState s);
 const char* to_string(SkeletonState s);
 
 struct Item {
-  qm::Sprite* obj = nullptr;
+  qm::Ref<qm::Sprite> obj;
   ItemKind kind = ItemKind::Coin;
   bool hasHome = false;          // origin_x / origin_y set: in use
   double originX = 0, originY = 0;
@@ -181,18 +182,18 @@ class CaveScene : public play::Screen {
   int pickupTarget_ = 19, pickupCounter_ = 1;
 
   // Objects of the view (owned by the view; valid from show to hide).
-  qm::Image* bg_ = nullptr;
-  qm::Sprite* exitDoor_ = nullptr;   // gfx_door_1
-  qm::Sprite* entryDoor_ = nullptr;  // gfx_door_2
+  qm::Ref<qm::Image> bg_;
+  qm::Ref<qm::Sprite> exitDoor_;    // gfx_door_1
+  qm::Ref<qm::Sprite> entryDoor_;   // gfx_door_2
   struct Rock {
-    qm::Circle* obj = nullptr;
+    qm::Ref<qm::Circle> obj;
     double homeX = 0, homeY = 0;
     double radius = 30;
   };
   std::array<Rock, 3> rocks_{};
   std::array<Item, kItemKinds> items_{};
-  qm::Sprite* hero_ = nullptr;
-  qm::Image* flag_ = nullptr;
+  qm::Ref<qm::Sprite> hero_;
+  qm::Ref<qm::Image> flag_;
   std::array<Fireball, 2> fbs_{};
   qm::Sprite* spider_ = nullptr;
   qm::Sprite* knight_ = nullptr;

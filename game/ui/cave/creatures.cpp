@@ -464,15 +464,16 @@ void CaveScene::freeFireballs() {
 
 void CaveScene::onContact(const qm::Collision& c) {
   if (!contactOn_ || dead_ || finished_) return;
-  if (!armed_ || waiting_ || !hero_) return;
+  qm::Sprite* hero = hero_.get();
+  if (!armed_ || waiting_ || !hero) return;
   qm::DisplayObject* other = nullptr;
-  if (c.object1 == hero_) other = c.object2;
-  else if (c.object2 == hero_) other = c.object1;
+  if (c.object1 == hero) other = c.object2;
+  else if (c.object2 == hero) other = c.object1;
   if (!other) return;
 
   // Ordinary items.
   for (Item& it : items_) {
-    if (it.kind != ItemKind::Key && other == it.obj) {
+    if (it.kind != ItemKind::Key && other == it.obj.get()) {
       if (it.hasHome) pickup(it);
       return;
     }
@@ -488,12 +489,12 @@ void CaveScene::onContact(const qm::Collision& c) {
   if (fbs_[1].obj && other == fbs_[1].obj) return die("fireball");
   // The key.
   Item& key = items_[static_cast<int>(ItemKind::Key)];
-  if (other == key.obj) {
+  if (other == key.obj.get()) {
     if (key.hasHome) takeKey(key);
     return;
   }
   // The open exit door.
-  if (other == exitDoor_ && pickupCounter_ == pickupTarget_) completeLevel();
+  if (other == exitDoor_.get() && pickupCounter_ == pickupTarget_) completeLevel();
 }
 
 }  // namespace cave

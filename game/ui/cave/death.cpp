@@ -33,7 +33,8 @@ void CaveScene::die(const char* killer) {
 
   // The fall: over 100 ms, then a 500 ms fade after 200 ms, then the popup.
   sfx_mgr::die();
-  play::tip_over(engine(), *hero_, [this] { popup_.open([this] { listenPopupTouch(); }); });
+  if (auto* h = hero_.get())
+    play::tip_over(engine(), *h, [this] { popup_.open([this] { listenPopupTouch(); }); });
   play::lose_carried(counts_);
 }
 
@@ -56,15 +57,19 @@ void CaveScene::retry() {
   }
   // The hero loses its release point and its body until it is placed again.
   hasOrigin_ = false;
-  hero_->rotation = 0;
-  if (hero_->body()) ph.removeBody(hero_);
+  if (auto* h = hero_.get()) {
+    h->rotation = 0;
+    if (h->body()) ph.removeBody(h);
+  }
   // 150 ms: the hero's body back, alive, popup gone, fading in.
   later(150, [this] {
     giveHeroBody();
     dead_ = false;
     popup_.close();
-    hero_->alpha = 0;
-    tween(hero_, play::Props().alpha(1), 100, 100);
+    if (auto* h = hero_.get()) {
+      h->alpha = 0;
+      tween(h, play::Props().alpha(1), 100, 100);
+    }
   });
   // The hero waits in the door.
   waiting_ = true;
@@ -98,7 +103,7 @@ void CaveScene::retry() {
     if (spider_) spider_->isVisible = true;
   });
   // The exit door shut again; the count restarts.
-  if (exitDoor_->body()) ph.removeBody(exitDoor_);
+  if (auto* d = exitDoor_.get(); d && d->body()) ph.removeBody(d);
   pickupCounter_ = 1;
   // The popup's touch again a little later; the hero may be dragged.
   later(150, [this] { listenPopupTouch(); });

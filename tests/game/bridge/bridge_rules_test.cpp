@@ -201,12 +201,12 @@ TEST_P(FacingRule, FollowsTheFingerAgainstThePreviousMove) {
   auto& s = r.scene();
   qm::TouchEvent e;
   e.phase = qm::TouchPhase::Began;
-  e.x = s.hero->x;
-  e.y = s.hero->y;
+  e.x = s.hero()->x;
+  e.y = s.hero()->y;
   s.onHeroTouch(e);
   ASSERT_TRUE(s.drag().held());
   play::ScreenPeer::drag(s).facing = c.before;
-  s.hero->x = c.heroX;
+  s.hero()->x = c.heroX;
   play::ScreenPeer::drag(s).rule.last = c.previous;
   e.phase = qm::TouchPhase::Moved;
   e.x = c.touchX;
@@ -416,7 +416,7 @@ TEST(Coins, PlacementKeepsTheRangesAndTheGap) {
       const double lo[4] = {0.15, 0.35, 0.55, 0.65}, hi[4] = {0.3, 0.45, 0.6, 0.75};
       std::vector<double> xs;
       for (int i = 0; i < 4; ++i) {
-        double x = r.scene().coins[i]->x;
+        double x = r.scene().coin(i)->x;
         if (level % 2 == 0) x = W - x;
         EXPECT_GE(x, lo[i] * W - 1e-3);
         EXPECT_LE(x, hi[i] * W + 1e-3);
@@ -433,7 +433,7 @@ TEST(Coins, CountStopsAt99) {
   BridgeRun r(1, 1700000000, [](app::Harness& h) { h.set("coins", 99); });
   r.untilPlayable();
   auto& s = r.scene();
-  s.pickUp(s.coins[0].get());
+  s.pickUp(s.coin(0));
   EXPECT_EQ(s.carried().coins, 99);
   EXPECT_EQ(settings_mgr::getInt("coins", 0), 99);
   r.h.frames(2);
@@ -444,19 +444,19 @@ TEST(Chest, StaysThroughADeathAndStillCompletesTheLevel) {
   BridgeRun r(14);
   r.untilPlayable();
   auto& s = r.scene();
-  for (int i = 0; i < 4; ++i) s.pickUp(s.coins[i].get());
+  for (int i = 0; i < 4; ++i) s.pickUp(s.coin(i));
   r.h.wait(1200);
-  ASSERT_NEAR(s.chest->y, 0.7 * r.H(), 1e-6);
+  ASSERT_NEAR(s.chest()->y, 0.7 * r.H(), 1e-6);
   s.die();
   r.h.wait(1100);
   r.h.tap(0.5 * r.W(), 0.5 * r.H());
   ASSERT_FALSE(s.dead());
-  EXPECT_NEAR(s.chest->y, 0.7 * r.H(), 1e-6);
-  EXPECT_EQ(s.chest->alpha, 1);
+  EXPECT_NEAR(s.chest()->y, 0.7 * r.H(), 1e-6);
+  EXPECT_EQ(s.chest()->alpha, 1);
   r.h.wait(600);
   EXPECT_TRUE(r.dragTo(0.5 * r.W()));
-  for (int i = 0; i < 60 && !s.chestTakenFlag; ++i) r.moveFinger(r.fingerX, 0.72 * r.H());
-  EXPECT_TRUE(s.chestTakenFlag);
+  for (int i = 0; i < 60 && !s.chestWasTaken(); ++i) r.moveFinger(r.fingerX, 0.72 * r.H());
+  EXPECT_TRUE(s.chestWasTaken());
   EXPECT_EQ(settings_mgr::getInt("on_deck", 0), 15);
 }
 
@@ -483,7 +483,7 @@ TEST_P(DeathCounters, CountTheTouchThatRetries) {
   // A second hazard on the dying hero starts no second death.
   play::ScreenPeer::carried(s).coins = 2;
   qm::Collision hit;
-  hit.object1 = s.hero.get();
+  hit.object1 = s.hero();
   hit.name1 = "player";
   hit.name2 = "oink";
   s.onCollision(hit);
