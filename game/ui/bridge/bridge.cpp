@@ -158,13 +158,6 @@ void BridgeScene::buildView() {
 // ---------------------------------------------------------------------------
 // Show
 
-void BridgeScene::show(qm::ScenePhase phase) {
-  if (phase == qm::ScenePhase::Will)
-    showWill();
-  else
-    showDid();
-}
-
 void BridgeScene::showWill() {
   readContent();
 
@@ -372,19 +365,12 @@ void BridgeScene::die() {
   auto* h = hero_.get();
   // No more contacts or popup touches; the world stops.
   contacts_.stop();
-  popupTouch_.stop();
-  dead_ = true;
-  engine().physics().pause();
+  beginDeath();
   play::lose_carried(counts_);
   // The traps stop where they are; the hero falls, then the popup comes up.
   cancelTrapAndSpikeTimers();
   if (h) {
-    play::tip_over(engine(), *h, [this] {
-      if (!dead_ || leaving_) return;
-      popup_.open([this] {
-        if (dead_ && !leaving_ && !finished_) listenPopupTouch();
-      });
-    });
+    fall(*h, [this] { return dead_ && !leaving_ && !finished_; });
   }
   sfx_mgr::die();
   drag_.releaseJoint();
@@ -482,22 +468,23 @@ void BridgeScene::exitToCave() {
 // ---------------------------------------------------------------------------
 // Hide and destroy
 
-// The visit has ended before hide(Will): every timer, tween and listener
-// the bridge started is over. What is left is to give back what the bridge
+// The visit has ended before hideWill: every timer, tween and listener the
+// bridge started is over. What is left is to give back what the bridge
 // holds in shared places: its bodies in the one physics world, the finger,
-// the haze, the world's sounds, the display in the root layer.
-void BridgeScene::hide(qm::ScenePhase phase) {
-  if (phase == qm::ScenePhase::Will) {
-    hiding = true;
-    drag_.release(hero_.get());
-    removeOwnBodies();
-    flyerHeld = false;
-    if (auto* h = hero_.get()) h->onTouch = nullptr;
-    menuArmed_ = false;
-    stopEmitter();
-    sfx_mgr::stop_world(world_);
-    return;
-  }
+// the haze, the world's sounds; after the transition, the display in the
+// root layer and the view.
+void BridgeScene::hideWill() {
+  hiding = true;
+  drag_.release(hero_.get());
+  removeOwnBodies();
+  flyerHeld = false;
+  if (auto* h = hero_.get()) h->onTouch = nullptr;
+  menuArmed_ = false;
+  stopEmitter();
+  sfx_mgr::stop_world(world_);
+}
+
+void BridgeScene::hideDid() {
   hud_.show(0);
   engine().particles().destroy(emitter_);
   emitter_ = {};

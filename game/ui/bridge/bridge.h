@@ -3,11 +3,14 @@
 // chest on a world's last stage), dodges spikes, the trap door, fireballs and
 // creatures, and leaves through the exit door for the cave.
 //
-// The scene is split by concern: bridge.cpp (frame: show/hide, contact rule,
-// per-frame tick, death and retry, ways off the screen), hero.cpp (drag
-// control), items.cpp (collectibles), traps.cpp (spikes, trap door,
-// fireballs), creatures.cpp (eagles, oinkers, bugs, flyer, pitchforks,
-// knight, pit creatures).
+// What both play screens share (level, flags, counts, heads-up display,
+// tally, death popup, drag, the popup's touch and retry, leaving, the
+// listeners' lifetimes) is play::Screen's. The bridge's own part is split by
+// concern: bridge.cpp (frame: the view, show/hide, contact rule, per-frame
+// tick, death and retry, the way on to the cave), hero.cpp (drag control),
+// items.cpp (collectibles), traps.cpp (spikes, trap door, fireballs),
+// creatures.cpp (eagles, oinkers, bugs, flyer, pitchforks, knight, pit
+// creatures).
 //
 // Units: content units, milliseconds; creature speeds in units per tick.
 #pragma once
@@ -61,8 +64,6 @@ struct Bug {
 class BridgeScene : public play::Screen {
  public:
   explicit BridgeScene(qm::Engine& engine) : Screen(engine, Kind::Bridge) {}
-  void show(qm::ScenePhase phase) override;
-  void hide(qm::ScenePhase phase) override;
   void destroy() override;
 
   // The per-frame tick (public for the benchmark).
@@ -162,8 +163,10 @@ class BridgeScene : public play::Screen {
   friend struct BridgePeer;   // tests that set up a state play cannot reach quickly
 
   // ---- frame (bridge.cpp) ----
-  void showWill();
-  void showDid();
+  void showWill() override;
+  void showDid() override;
+  void hideWill() override;
+  void hideDid() override;
   void buildView();            // every object of the view, in drawing order
   void retry() override;
   void stopPlay() override;

@@ -31,16 +31,6 @@ constexpr RockDef kRocks[3] = {
 CaveScene::CaveScene(qm::Engine& engine) : Screen(engine, Kind::Cave) {}
 CaveScene::~CaveScene() = default;
 
-void CaveScene::show(qm::ScenePhase phase) {
-  if (phase == qm::ScenePhase::Will) showWill();
-  else showDid();
-}
-
-void CaveScene::hide(qm::ScenePhase phase) {
-  if (phase == qm::ScenePhase::Will) hideWill();
-  else hideDid();
-}
-
 // ---------------------------------------------------------------------------
 // Show
 

@@ -4,12 +4,12 @@
 // joint, picks up items one at a time until the key opens the exit door,
 // and dodges the dragon's fireballs and the floor creatures the level table
 // puts in. The scene is split by concern:
-//   cave.cpp      frame: build, show, per-frame tick, menu button, hide
+//   cave.cpp      frame: build, show, per-frame tick, leaving, hide
 //   hero.cpp      the drag, facing, bounds and ceiling profile
 //   creatures.cpp dragon, fireballs, spider, knight, slug, orge, skeletons,
 //                 and the contact rule
 //   items.cpp     items, pickups, key, exit door and level completion
-//   death.cpp     death, the popup's touch and the retry reset
+//   death.cpp     death and the retry reset
 //
 // What both play screens share (level, flags, counts, heads-up display,
 // tally, death popup, drag, leaving) is play::Screen's.
@@ -85,8 +85,6 @@ class CaveScene : public play::Screen {
  public:
   explicit CaveScene(qm::Engine& engine);
   ~CaveScene() override;
-  void show(qm::ScenePhase phase) override;
-  void hide(qm::ScenePhase phase) override;
   void destroy() override;
   nlohmann::json flags() const override;   // the shared flags and "armed"
 
@@ -110,10 +108,10 @@ class CaveScene : public play::Screen {
 
  private:
   // ---- frame (cave.cpp)
-  void showWill();
-  void showDid();
-  void hideWill();
-  void hideDid();
+  void showWill() override;
+  void showDid() override;
+  void hideWill() override;
+  void hideDid() override;
   void buildView();
   void placeRocks();
   void placeFlag();

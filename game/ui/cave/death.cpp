@@ -19,9 +19,7 @@ void CaveScene::die(const char* killer) {
   qm::print(std::string("the ") + killer + " just got you");
 
   // The screen-wide touch handler waits for the popup; the world stops.
-  popupTouch_.stop();
-  dead_ = true;
-  engine().physics().pause();
+  beginDeath();
 
   // Cave only: no more dragging, no dragon, the skeletons freeze. The drag
   // joint stays until the retry; the finger's focus is given up so that the
@@ -33,8 +31,7 @@ void CaveScene::die(const char* killer) {
 
   // The fall: over 100 ms, then a 500 ms fade after 200 ms, then the popup.
   sfx_mgr::die();
-  if (auto* h = hero_.get())
-    play::tip_over(engine(), *h, [this] { popup_.open([this] { listenPopupTouch(); }); });
+  if (auto* h = hero_.get()) fall(*h, [] { return true; });
   play::lose_carried(counts_);
 }
 

@@ -14,11 +14,13 @@ namespace {
 class Probe : public play::Screen {
  public:
   explicit Probe(qm::Engine& e) : Screen(e, Kind::Cave) {}
-  void show(qm::ScenePhase p) override {
-    if (p != qm::ScenePhase::Did) return;
+  void showWill() override {}
+  void showDid() override {
     listenFrame(tick_, [this] { ++frames; });
     listen();
   }
+  void hideWill() override {}
+  void hideDid() override {}
   void listen() {
     listenTouch(popupTouch_, [this](const qm::TouchEvent& e) {
       if (e.phase != qm::TouchPhase::Began) return true;
