@@ -8,6 +8,8 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics_box2d.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -60,6 +62,23 @@ double polygonArea(const std::vector<Vec2>& v) {
 
 }  // namespace
 
+// The engine's side of a body and a joint: what the public classes carry
+// plus the Box2D object behind them.
+struct BodyRec final : Body {
+  b2Body* b2 = nullptr;
+};
+struct JointRec final : TouchJoint {
+  b2MouseJoint* b2 = nullptr;
+};
+
+namespace {
+b2Body* b2of(const Body* b) { return static_cast<const BodyRec*>(b)->b2; }
+b2MouseJoint* b2of(const TouchJoint* j) { return static_cast<const JointRec*>(j)->b2; }
+}  // namespace
+
+b2Body* Box2DAccess::body(const Body& b) { return b2of(&b); }
+b2MouseJoint* Box2DAccess::joint(const TouchJoint& j) { return b2of(&j); }
+
 // ---- ShapeDef ---------------------------------------------------------------
 
 ShapeDef ShapeDef::box(double width, double height, double density, double friction,
@@ -111,75 +130,74 @@ DisplayObject* Body::object() const {
 }
 
 void Body::setLinearVelocity(double vx, double vy) {
-  if (body_) body_->SetLinearVelocity(toWorld(vx, vy));
+  if (b2Body* b = b2of(this)) b->SetLinearVelocity(toWorld(vx, vy));
 }
 
 Vec2 Body::linearVelocity() const {
-  if (!body_) return {};
-  b2Vec2 v = body_->GetLinearVelocity();
+  const b2Body* b = b2of(this);
+  if (!b) return {};
+  b2Vec2 v = b->GetLinearVelocity();
   return {v.x * Physics::kScale, v.y * Physics::kScale};
 }
 
 void Body::setAngularVelocity(double degPerSec) {
-  if (body_) body_->SetAngularVelocity(fin(degPerSec / kDegPerRad));
+  if (b2Body* b = b2of(this)) b->SetAngularVelocity(fin(degPerSec / kDegPerRad));
 }
 
 double Body::angularVelocity() const {
-  return body_ ? body_->GetAngularVelocity() * kDegPerRad : 0;
+  return b2of(this) ? b2of(this)->GetAngularVelocity() * kDegPerRad : 0;
 }
 
 void Body::setGravityScale(double s) {
-  if (body_) body_->SetGravityScale(fin(s, 1.0f));
+  if (b2Body* b = b2of(this)) b->SetGravityScale(fin(s, 1.0f));
 }
 
-double Body::gravityScale() const { return body_ ? body_->GetGravityScale() : 1; }
+double Body::gravityScale() const { return b2of(this) ? b2of(this)->GetGravityScale() : 1; }
 
 void Body::setFixedRotation(bool on) {
-  if (body_) body_->SetFixedRotation(on);
+  if (b2Body* b = b2of(this)) b->SetFixedRotation(on);
 }
 
-bool Body::isFixedRotation() const { return body_ && body_->IsFixedRotation(); }
+bool Body::isFixedRotation() const { return b2of(this) && b2of(this)->IsFixedRotation(); }
 
 void Body::setAwake(bool on) {
-  if (body_) body_->SetAwake(on);
+  if (b2Body* b = b2of(this)) b->SetAwake(on);
 }
 
-bool Body::isAwake() const { return body_ && body_->IsAwake(); }
+bool Body::isAwake() const { return b2of(this) && b2of(this)->IsAwake(); }
 
 void Body::setActive(bool on) {
-  if (body_) body_->SetEnabled(on);
+  if (b2Body* b = b2of(this)) b->SetEnabled(on);
 }
 
-bool Body::isActive() const { return body_ && body_->IsEnabled(); }
+bool Body::isActive() const { return b2of(this) && b2of(this)->IsEnabled(); }
 
 void Body::applyForce(double fx, double fy) {
-  if (body_) body_->ApplyForceToCenter(b2Vec2(fin(fx), fin(fy)), true);
+  if (b2Body* b = b2of(this)) b->ApplyForceToCenter(b2Vec2(fin(fx), fin(fy)), true);
 }
 
 void Body::applyLinearImpulse(double ix, double iy) {
-  if (body_)
-    body_->ApplyLinearImpulseToCenter(b2Vec2(fin(ix), fin(iy)), true);
+  if (b2Body* b = b2of(this))
+    b->ApplyLinearImpulseToCenter(b2Vec2(fin(ix), fin(iy)), true);
 }
 
-double Body::mass() const { return body_ ? body_->GetMass() : 0; }
+double Body::mass() const { return b2of(this) ? b2of(this)->GetMass() : 0; }
 
 // ---- TouchJoint -------------------------------------------------------------
+// A TouchJoint exists only while its Box2D joint does.
 
 void TouchJoint::setTarget(double x, double y) {
-  if (joint_ && finite(x) && finite(y)) joint_->SetTarget(toWorld(x, y));
+  if (finite(x) && finite(y)) b2of(this)->SetTarget(toWorld(x, y));
 }
 
 Vec2 TouchJoint::target() const {
-  if (!joint_) return {};
-  const b2Vec2& t = joint_->GetTarget();
+  const b2Vec2& t = b2of(this)->GetTarget();
   return {t.x * Physics::kScale, t.y * Physics::kScale};
 }
 
-void TouchJoint::setMaxForce(double newtons) {
-  if (joint_) joint_->SetMaxForce(nonNeg(newtons));
-}
+void TouchJoint::setMaxForce(double newtons) { b2of(this)->SetMaxForce(nonNeg(newtons)); }
 
-double TouchJoint::maxForce() const { return joint_ ? joint_->GetMaxForce() : 0; }
+double TouchJoint::maxForce() const { return b2of(this)->GetMaxForce(); }
 
 void TouchJoint::setFrequency(double hz) {
   frequency_ = nonNeg(hz);
@@ -194,12 +212,12 @@ void TouchJoint::setDampingRatio(double r) {
 DisplayObject* TouchJoint::object() const { return findObject(ownerId_); }
 
 void TouchJoint::applySpring() {
-  if (!joint_) return;
+  b2MouseJoint* j = b2of(this);
   float stiffness = 0, damping = 0;
   b2LinearStiffness(stiffness, damping, static_cast<float>(frequency_), static_cast<float>(damping_),
-                    joint_->GetBodyA(), joint_->GetBodyB());
-  joint_->SetStiffness(stiffness);
-  joint_->SetDamping(damping);
+                    j->GetBodyA(), j->GetBodyB());
+  j->SetStiffness(stiffness);
+  j->SetDamping(damping);
 }
 
 // ---- Physics ----------------------------------------------------------------
@@ -221,13 +239,12 @@ struct Physics::Impl {
   std::function<void()> beforeWorldStep;
   b2Vec2 gravity{0.0f, 9.8f};
   Vec2 gravityAsSet{0, 9.8};
-  std::vector<std::unique_ptr<Body>> bodies;            // in order of creation
-  std::unordered_map<std::uint64_t, Body*> bySerial;   // live bodies
-  // Every touch joint made by this Physics. A joint that ends (removed, its
-  // body gone, the world stopped) stays here with no Box2D joint, so a
-  // TouchJoint* the game still holds is never dangling and never aliases a
-  // newer joint; its methods then do nothing. A wrapper is a few bytes.
-  std::vector<std::unique_ptr<TouchJoint>> joints;
+  std::vector<std::unique_ptr<BodyRec>> bodies;            // in order of creation
+  std::unordered_map<std::uint64_t, BodyRec*> bySerial;   // live bodies
+  // The joints that have not ended, in order of creation. A joint that ends
+  // (removed, its body gone, the world stopped) is freed; its JointId then
+  // finds nothing.
+  std::vector<std::unique_ptr<JointRec>> joints;
   struct Listener {
     ListenerId id;
     Owner owner;   // current when added: dropped when it ends
@@ -241,8 +258,8 @@ struct Physics::Impl {
   struct Collector : b2ContactListener {
     std::vector<PendingContact>* out = nullptr;
     void BeginContact(b2Contact* c) override {
-      auto* ba = reinterpret_cast<Body*>(c->GetFixtureA()->GetBody()->GetUserData().pointer);
-      auto* bb = reinterpret_cast<Body*>(c->GetFixtureB()->GetBody()->GetUserData().pointer);
+      auto* ba = reinterpret_cast<BodyRec*>(c->GetFixtureA()->GetBody()->GetUserData().pointer);
+      auto* bb = reinterpret_cast<BodyRec*>(c->GetFixtureB()->GetBody()->GetUserData().pointer);
       if (!ba || !bb) return;
       // Events name bodies, not fixtures: two fixtures of one body meeting
       // the same body in one step make one event.
@@ -272,25 +289,26 @@ struct Physics::Impl {
     delivering.reserve(64);
   }
 
-  Body* find(const DisplayObject* obj) const {
+  BodyRec* find(const DisplayObject* obj) const {
     if (!obj) return nullptr;
     for (const auto& b : bodies)
       if (b->obj_ == obj && b->objId_ == obj->id()) return b.get();
     return nullptr;
   }
 
-  // Forget the joints dragging `b` (Box2D destroys them with the body).
-  void dropJointsOf(const Body* b) {
-    for (auto& j : joints)
-      if (j->joint_ && j->joint_->GetBodyB() == b->body_) j->joint_ = nullptr;
+  // Ends the joints dragging `b` (Box2D destroys them with the body).
+  void dropJointsOf(const BodyRec* b) {
+    joints.erase(std::remove_if(joints.begin(), joints.end(),
+                                [&](const auto& j) { return j->b2->GetBodyB() == b->b2; }),
+                 joints.end());
   }
 
   // Destroys the body at index i. The object, if it still exists, forgets it.
   void destroyAt(std::size_t i) {
-    Body* b = bodies[i].get();
+    BodyRec* b = bodies[i].get();
     dropJointsOf(b);
-    if (world && b->body_) world->DestroyBody(b->body_);
-    b->body_ = nullptr;
+    if (world && b->b2) world->DestroyBody(b->b2);
+    b->b2 = nullptr;
     if (DisplayObject* o = b->object()) {
       if (o->body_ == b) o->body_ = nullptr;
     }
@@ -314,12 +332,12 @@ void Physics::pause() {
 
 void Physics::stop() {
   Impl& m = *impl_;
-  for (auto& j : m.joints) j->joint_ = nullptr;
+  m.joints.clear();
   for (auto& b : m.bodies) {
     if (DisplayObject* o = b->object()) {
       if (o->body_ == b.get()) o->body_ = nullptr;
     }
-    b->body_ = nullptr;
+    b->b2 = nullptr;
   }
   m.bodies.clear();
   m.bySerial.clear();
@@ -344,7 +362,7 @@ void Physics::setGravity(double gx, double gy) {
   impl_->world->SetGravity(impl_->gravity);
   // Resting bodies are asleep and would not notice the change.
   for (auto& b : impl_->bodies)
-    if (b->type_ == BodyType::Dynamic) b->body_->SetAwake(true);
+    if (b->type_ == BodyType::Dynamic) b->b2->SetAwake(true);
 }
 
 Vec2 Physics::gravity() const { return impl_->gravityAsSet; }
@@ -370,8 +388,8 @@ Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
   bd.linearDamping = nonNeg(def.linearDamping);
   bd.angularDamping = nonNeg(def.angularDamping);
 
-  auto body = std::make_unique<Body>();
-  Body* b = body.get();
+  auto body = std::make_unique<BodyRec>();
+  BodyRec* b = body.get();
   b->obj_ = obj;
   b->objId_ = obj->id();
   b->serial_ = m.nextSerial++;
@@ -381,7 +399,7 @@ Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
   b->lastY_ = obj->y;
   b->lastRot_ = obj->rotation;
   bd.userData.pointer = reinterpret_cast<std::uintptr_t>(b);
-  b->body_ = m.world->CreateBody(&bd);
+  b->b2 = m.world->CreateBody(&bd);
 
   std::vector<ShapeDef> shapes = def.shapes;
   if (shapes.empty()) {
@@ -449,7 +467,7 @@ Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
       circle.m_p = toWorld(s.centerX, s.centerY);
       fd.shape = &circle;
     }
-    b->body_->CreateFixture(&fd);
+    b->b2->CreateFixture(&fd);
   }
 
   obj->body_ = b;
@@ -471,36 +489,46 @@ bool Physics::removeBody(DisplayObject* obj) {
   return false;
 }
 
-TouchJoint* Physics::newTouchJoint(DisplayObject* obj, double x, double y) {
+JointId Physics::newTouchJoint(DisplayObject* obj, double x, double y) {
+  // Numbers are unique for the run, across every Physics.
+  static std::uint64_t nextJoint = 1;
   Impl& m = *impl_;
-  Body* b = m.find(obj);
-  if (!b || !b->body_ || b->type_ != BodyType::Dynamic) {
+  BodyRec* b = m.find(obj);
+  if (!b || !b->b2 || b->type_ != BodyType::Dynamic) {
     log("physics", "touch joint needs an object with a dynamic body");
-    return nullptr;
+    return {};
   }
   b2MouseJointDef jd;
   jd.bodyA = m.ground;
-  jd.bodyB = b->body_;
+  jd.bodyB = b->b2;
   jd.target = toWorld(x, y);
-  jd.maxForce = static_cast<float>(1000.0 * std::max(b->body_->GetMass(), 0.001f));
+  jd.maxForce = static_cast<float>(1000.0 * std::max(b->b2->GetMass(), 0.001f));
   b2LinearStiffness(jd.stiffness, jd.damping, 5.0f, 0.7f, jd.bodyA, jd.bodyB);
-  auto j = std::make_unique<TouchJoint>();
-  j->joint_ = static_cast<b2MouseJoint*>(m.world->CreateJoint(&jd));
+  auto j = std::make_unique<JointRec>();
+  j->b2 = static_cast<b2MouseJoint*>(m.world->CreateJoint(&jd));
+  j->id_ = JointId{nextJoint++};
   j->ownerId_ = obj->id();
-  b->body_->SetAwake(true);
-  TouchJoint* raw = j.get();
+  b->b2->SetAwake(true);
+  const JointId id = j->id_;
   m.joints.push_back(std::move(j));
-  return raw;
+  return id;
 }
 
-void Physics::removeJoint(TouchJoint* joint) {
+TouchJoint* Physics::joint(JointId h) const {
+  if (!h) return nullptr;
+  for (const auto& j : impl_->joints)
+    if (j->id_ == h) return j.get();
+  return nullptr;
+}
+
+void Physics::removeJoint(JointId h) {
   Impl& m = *impl_;
-  if (!joint) return;
+  if (!h) return;
   auto it = std::find_if(m.joints.begin(), m.joints.end(),
-                         [&](const std::unique_ptr<TouchJoint>& j) { return j.get() == joint; });
-  if (it == m.joints.end() || !(*it)->joint_) return;   // not ours, or already ended
-  if (m.world) m.world->DestroyJoint((*it)->joint_);
-  (*it)->joint_ = nullptr;
+                         [&](const std::unique_ptr<JointRec>& j) { return j->id_ == h; });
+  if (it == m.joints.end()) return;   // not ours, or already ended
+  m.world->DestroyJoint((*it)->b2);   // a live joint implies a world
+  m.joints.erase(it);
 }
 
 ListenerId Physics::addCollisionListener(std::function<void(const Collision&)> fn) {
@@ -524,7 +552,7 @@ void Physics::step(double dtSeconds) {
 
   // 1. Bodies whose object is gone go with it; moved objects move their body.
   for (std::size_t i = 0; i < m.bodies.size();) {
-    Body* b = m.bodies[i].get();
+    BodyRec* b = m.bodies[i].get();
     DisplayObject* o = b->object();
     if (!o) {
       m.destroyAt(i);
@@ -539,8 +567,8 @@ void Physics::step(double dtSeconds) {
         ++i;
         continue;
       }
-      b->body_->SetTransform(toWorld(o->x, o->y), static_cast<float>(o->rotation / kDegPerRad));
-      if (b->type_ != BodyType::Static) b->body_->SetAwake(true);
+      b->b2->SetTransform(toWorld(o->x, o->y), static_cast<float>(o->rotation / kDegPerRad));
+      if (b->type_ != BodyType::Static) b->b2->SetAwake(true);
       b->lastX_ = o->x;
       b->lastY_ = o->y;
       b->lastRot_ = o->rotation;
@@ -555,13 +583,13 @@ void Physics::step(double dtSeconds) {
 
   // 3. Moving bodies write their place back to their object.
   for (auto& bp : m.bodies) {
-    Body* b = bp.get();
-    if (b->type_ == BodyType::Static || !b->body_->IsAwake()) continue;
+    BodyRec* b = bp.get();
+    if (b->type_ == BodyType::Static || !b->b2->IsAwake()) continue;
     DisplayObject* o = b->obj_;   // alive: checked in 1 and nothing ran since
-    const b2Vec2& p = b->body_->GetPosition();
+    const b2Vec2& p = b->b2->GetPosition();
     o->x = p.x * kScale;
     o->y = p.y * kScale;
-    o->rotation = b->body_->GetAngle() * kDegPerRad;
+    o->rotation = b->b2->GetAngle() * kDegPerRad;
     b->lastX_ = o->x;
     b->lastY_ = o->y;
     b->lastRot_ = o->rotation;
@@ -601,20 +629,19 @@ void Physics::step(double dtSeconds) {
 
 std::size_t Physics::bodyCount() const { return impl_->bodies.size(); }
 std::size_t Physics::jointCount() const {
-  return static_cast<std::size_t>(std::count_if(impl_->joints.begin(), impl_->joints.end(),
-                                                [](const auto& j) { return j->joint_ != nullptr; }));
+  return impl_->joints.size();
 }
 void Physics::setBeforeWorldStep(std::function<void()> fn) { impl_->beforeWorldStep = std::move(fn); }
 
-b2World* Physics::world() const { return impl_->world.get(); }
+b2World* Box2DAccess::world(const Physics& p) { return p.impl_->world.get(); }
 
 std::vector<Body*> Physics::touching(const DisplayObject* obj) const {
   std::vector<Body*> out;
   const Body* b = obj ? obj->body() : nullptr;
-  if (!b || !b->body_) return out;
-  for (b2ContactEdge* e = b->body_->GetContactList(); e; e = e->next) {
+  if (!b || !b2of(b)) return out;
+  for (b2ContactEdge* e = b2of(b)->GetContactList(); e; e = e->next) {
     if (!e->contact->IsTouching()) continue;
-    auto* other = reinterpret_cast<Body*>(e->other->GetUserData().pointer);
+    auto* other = reinterpret_cast<BodyRec*>(e->other->GetUserData().pointer);
     if (other && other->object()) out.push_back(other);
   }
   return out;

@@ -9,7 +9,12 @@
 // delivered after it, never from inside Box2D's callbacks; bodies may be
 // added or removed from a collision listener. Events name bodies: a pair of
 // bodies makes at most one event per step, whatever their fixtures.
+//
+// This header names no Box2D type. The engine, its tests and the benchmarks
+// that compare against bare Box2D reach the world behind it through
+// engine/physics_box2d.h; game code never does.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,11 +22,9 @@
 
 #include "engine/display.h"
 
-class b2Body;
-class b2World;
-class b2MouseJoint;
-
 namespace qm {
+
+struct Box2DAccess;   // engine/physics_box2d.h
 
 enum class BodyType { Static, Dynamic, Kinematic };
 
@@ -61,8 +64,13 @@ struct BodyDef {
   double linearDamping = 0, angularDamping = 0;
 };
 
+// A body lives from Physics::addBody until its object is removed, the body
+// is replaced or removed, or the world stops. Made only by Physics.
 class Body {
  public:
+  Body(const Body&) = delete;
+  Body& operator=(const Body&) = delete;
+
   const std::string& name() const { return name_; }
   // The display object the body belongs to; nullptr once it has been removed.
   DisplayObject* object() const;
@@ -84,11 +92,13 @@ class Body {
   void applyLinearImpulse(double ix, double iy);  // N·s, at the centre of mass
   double mass() const;       // kg
 
-  b2Body* raw() const { return body_; }
+ protected:
+  Body() = default;
+  ~Body() = default;
 
  private:
   friend class Physics;
-  b2Body* body_ = nullptr;
+  friend struct Box2DAccess;
   DisplayObject* obj_ = nullptr;
   std::uint64_t objId_ = 0;      // the object's id, to tell whether it still exists
   std::uint64_t serial_ = 0;     // unique per body for the run (collision bookkeeping)
@@ -98,11 +108,25 @@ class Body {
   bool warned_ = false;                          // logged a non-finite place once
 };
 
-// Box2D's mouse joint: pulls a dynamic body's anchor point towards a target.
+// A checked handle to a touch joint, like the display handles: once the
+// joint has ended (removed, its body gone, the world stopped) the handle
+// finds nothing (Physics::joint gives nullptr), and no later joint, of this
+// Physics or another, takes its number.
+struct JointId {
+  std::uint64_t id = 0;   // 0 = none
+  explicit operator bool() const { return id != 0; }
+  bool operator==(const JointId&) const = default;
+};
+
+// A touch joint pulls a dynamic body's anchor point towards a target.
 // Defaults: max force 1000 x the body's mass (N), frequency 5 Hz, damping
-// ratio 0.7.
+// ratio 0.7. It exists while the joint lasts: keep its JointId across
+// frames, never the pointer.
 class TouchJoint {
  public:
+  TouchJoint(const TouchJoint&) = delete;
+  TouchJoint& operator=(const TouchJoint&) = delete;
+
   void setTarget(double x, double y);   // content units
   Vec2 target() const;
   void setMaxForce(double newtons);
@@ -112,13 +136,17 @@ class TouchJoint {
   void setDampingRatio(double r);       // 0 = springy, 1 = critically damped
   double dampingRatio() const { return damping_; }
   DisplayObject* object() const;        // the dragged object, nullptr once removed
-  bool active() const { return joint_ != nullptr; }
-  b2MouseJoint* raw() const { return joint_; }
+  JointId id() const { return id_; }
+
+ protected:
+  TouchJoint() = default;
+  ~TouchJoint() = default;
 
  private:
   friend class Physics;
+  friend struct Box2DAccess;
   void applySpring();
-  b2MouseJoint* joint_ = nullptr;
+  JointId id_;
   std::uint64_t ownerId_ = 0;
   double frequency_ = 5, damping_ = 0.7;
 };
@@ -157,12 +185,14 @@ class Physics {
   // Remove the body of `obj`, if it has one. Returns whether one was removed.
   bool removeBody(DisplayObject* obj);
 
-  // Touch joint on obj's (dynamic) body, anchored at content point (x, y).
-  // Ended with the body, by stop() or by removeJoint. The pointer stays
-  // valid for the life of this Physics: an ended joint ignores its setters
-  // and removeJoint on it is a no-op.
-  TouchJoint* newTouchJoint(DisplayObject* obj, double x, double y);
-  void removeJoint(TouchJoint* joint);
+  // Touch joint on obj's (dynamic) body, anchored at content point (x, y);
+  // none (an empty id) without a dynamic body. The joint ends with its body,
+  // by stop() or by removeJoint, and is then freed: its handle finds nothing.
+  JointId newTouchJoint(DisplayObject* obj, double x, double y);
+  // The joint of `h`; nullptr for none and for an ended joint. The pointer
+  // is good until the joint ends.
+  TouchJoint* joint(JointId h) const;
+  void removeJoint(JointId h);   // safe for none and ended joints
 
   // The bodies touching the body of `obj` as of the last step, in the
   // world's contact order; empty when `obj` has no body. Bodies whose object
@@ -176,8 +206,7 @@ class Physics {
   // position 3 iterations) when running, write positions back, deliver events.
   void step(double dtSeconds);
   std::size_t bodyCount() const;
-  std::size_t jointCount() const;   // active touch joints
-  b2World* world() const;
+  std::size_t jointCount() const;   // touch joints that have not ended
   // Called right before each world step, after moved objects have moved
   // their bodies (comparison programs record what the world is stepped from).
   void setBeforeWorldStep(std::function<void()> fn);
@@ -185,6 +214,7 @@ class Physics {
   struct Impl;
 
  private:
+  friend struct Box2DAccess;
   std::unique_ptr<Impl> impl_;
 };
 

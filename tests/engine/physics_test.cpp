@@ -1,6 +1,5 @@
 // Physics: units, body options, filters, the touch joint, and when and how
 // collision events reach the game.
-#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "engine/display.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/physics_box2d.h"
 
 namespace qm {
 namespace {
@@ -47,11 +47,11 @@ TEST_F(PhysicsTest, ContentUnitsAreThirtyToTheMetre) {
   Body* b = physics.addBody(r, {BodyType::Dynamic, {ShapeDef::box(20, 20)}, "crate"});
   ASSERT_NE(b, nullptr);
   b->setGravityScale(0);
-  EXPECT_FLOAT_EQ(b->raw()->GetPosition().x, 2.0f);
-  EXPECT_FLOAT_EQ(b->raw()->GetPosition().y, 3.0f);
+  EXPECT_FLOAT_EQ(box2d::body(*b)->GetPosition().x, 2.0f);
+  EXPECT_FLOAT_EQ(box2d::body(*b)->GetPosition().y, 3.0f);
 
   b->setLinearVelocity(30, -60);   // 1 m/s right, 2 m/s up
-  EXPECT_FLOAT_EQ(b->raw()->GetLinearVelocity().x, 1.0f);
+  EXPECT_FLOAT_EQ(box2d::body(*b)->GetLinearVelocity().x, 1.0f);
   EXPECT_NEAR(b->linearVelocity().y, -60, 1e-4);
   steps(60);
   EXPECT_NEAR(r->x, 90, 0.01);
@@ -126,8 +126,8 @@ TEST_F(PhysicsTest, MovingTheObjectMovesItsBody) {
   wall->x = 150;
   wall->rotation = 90;
   steps(1);
-  EXPECT_FLOAT_EQ(b->raw()->GetPosition().x, 5.0f);
-  EXPECT_NEAR(b->raw()->GetAngle(), M_PI / 2, 1e-6);
+  EXPECT_FLOAT_EQ(box2d::body(*b)->GetPosition().x, 5.0f);
+  EXPECT_NEAR(box2d::body(*b)->GetAngle(), M_PI / 2, 1e-6);
 
   // A dynamic body placed by the game keeps simulating from the new place.
   Rect* ball = rect(0, 0);
@@ -148,7 +148,7 @@ TEST_F(PhysicsTest, DefaultShapeIsTheObjectsBoxAtItsAnchor) {
   r->anchorX = 0;
   r->anchorY = 0;   // (x, y) is the top-left corner: the box lies right and below
   Body* b = physics.addBody(r, {BodyType::Static, {}, "plate"});
-  b2AABB box = b->raw()->GetFixtureList()->GetAABB(0);
+  b2AABB box = box2d::body(*b)->GetFixtureList()->GetAABB(0);
   EXPECT_NEAR(box.lowerBound.x * Physics::kScale, 100, 0.5);
   EXPECT_NEAR(box.upperBound.x * Physics::kScale, 140, 0.5);
   EXPECT_NEAR(box.lowerBound.y * Physics::kScale, 100, 0.5);
@@ -166,7 +166,7 @@ TEST_F(PhysicsTest, BadShapesAreLoggedAndReplaced) {
     Rect* r = rect(0, 0, 10, 10);
     Body* b = physics.addBody(r, {BodyType::Dynamic, {s}, "odd"});
     ASSERT_NE(b, nullptr);
-    EXPECT_NE(b->raw()->GetFixtureList(), nullptr);
+    EXPECT_NE(box2d::body(*b)->GetFixtureList(), nullptr);
     EXPECT_EQ(takeEvents().console.size(), 1u);
   }
   steps(2);   // and the world still steps
@@ -203,7 +203,7 @@ TEST_F(PhysicsTest, NumbersBox2DWouldRejectAreKeptOut) {
   }
   physics.setGravity(nan, 9.8);
   EXPECT_DOUBLE_EQ(physics.gravity().y, 9.8);
-  TouchJoint* j = physics.newTouchJoint(bodies[0]->object(), nan, nan);
+  TouchJoint* j = physics.joint(physics.newTouchJoint(bodies[0]->object(), nan, nan));
   ASSERT_NE(j, nullptr);
   j->setTarget(inf, 0);
   j->setMaxForce(nan);
@@ -213,7 +213,7 @@ TEST_F(PhysicsTest, NumbersBox2DWouldRejectAreKeptOut) {
   bodies[1]->object()->x = nan;   // the game moves an object somewhere impossible
   steps(5);
   for (Body* b : bodies) {
-    EXPECT_TRUE(std::isfinite(b->raw()->GetPosition().x));
+    EXPECT_TRUE(std::isfinite(box2d::body(*b)->GetPosition().x));
     EXPECT_TRUE(std::isfinite(b->object()->y));
   }
   EXPECT_TRUE(std::isfinite(lost->x)) << "a dynamic body puts its object back in place";
@@ -235,7 +235,7 @@ TEST_F(PhysicsTest, CollisionBeganArrivesAfterTheStepNamingBothBodies) {
   std::vector<Seen> seen;
   std::vector<Collision> got;
   physics.addCollisionListener([&](const Collision& c) {
-    seen.push_back({c.name1, c.name2, physics.world()->IsLocked()});
+    seen.push_back({c.name1, c.name2, box2d::world(physics)->IsLocked()});
     got.push_back(c);
   });
   pb->setLinearVelocity(600, 0);
@@ -435,7 +435,7 @@ TEST_F(PhysicsTest, RemovedObjectTakesItsBodyAlong) {
   r->removeSelf();
   steps(1);
   EXPECT_EQ(physics.bodyCount(), 0u);
-  EXPECT_EQ(physics.world()->GetBodyCount(), 1);   // only the joints' ground anchor
+  EXPECT_EQ(box2d::world(physics)->GetBodyCount(), 1);   // only the joints' ground anchor
 }
 
 TEST_F(PhysicsTest, AddingABodyAgainReplacesIt) {
@@ -475,7 +475,7 @@ TEST_F(PhysicsTest, TouchJointPullsTheBodyToItsTarget) {
   physics.setGravity(0, 0);
   Rect* hero = rect(0, 0);
   physics.addBody(hero, {BodyType::Dynamic, {ShapeDef::box(20, 20)}, "player"});
-  TouchJoint* j = physics.newTouchJoint(hero, 0, 0);
+  TouchJoint* j = physics.joint(physics.newTouchJoint(hero, 0, 0));
   ASSERT_NE(j, nullptr);
   EXPECT_NEAR(j->maxForce(), 1000 * hero->body()->mass(), 1e-3);
   j->setTarget(120, -60);
@@ -491,37 +491,101 @@ TEST_F(PhysicsTest, TouchJointPullsTheBodyToItsTarget) {
   EXPECT_GT(hero->y, 0);
 }
 
-TEST_F(PhysicsTest, TouchJointGoesWithItsBody) {
+// Each way a joint ends frees it: its handle then finds nothing, removing it
+// again is harmless, and the world holds no Box2D joint for it.
+TEST_F(PhysicsTest, EveryEndOfAJointLeavesItsHandleEmpty) {
+  enum class End { Removed, BodyRemoved, ObjectRemoved, BodyReplaced, Stopped };
+  const struct {
+    End end;
+    const char* what;
+  } cases[] = {
+      {End::Removed, "removeJoint (a drag's end)"},
+      {End::BodyRemoved, "removeBody"},
+      {End::ObjectRemoved, "the object removed, noticed at the next step"},
+      {End::BodyReplaced, "addBody again on the same object"},
+      {End::Stopped, "stop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    physics.start();
+    Rect* hero = rect(0, 0);
+    Rect* other = rect(100, 0);
+    physics.addBody(hero, {BodyType::Dynamic, {}, "player"});
+    physics.addBody(other, {BodyType::Dynamic, {}, "other"});
+    const JointId h = physics.newTouchJoint(hero, 0, 0);
+    const JointId kept = physics.newTouchJoint(other, 100, 0);
+    ASSERT_TRUE(h);
+    ASSERT_NE(physics.joint(h), nullptr);
+    EXPECT_EQ(physics.joint(h)->object(), hero);
+    EXPECT_EQ(physics.joint(h)->id(), h);
+    EXPECT_EQ(physics.jointCount(), 2u);
+    switch (c.end) {
+      case End::Removed: physics.removeJoint(h); break;
+      case End::BodyRemoved: physics.removeBody(hero); break;
+      case End::ObjectRemoved: hero->removeSelf(); steps(1); break;
+      case End::BodyReplaced: physics.addBody(hero, {BodyType::Dynamic, {}, "player"}); break;
+      case End::Stopped: physics.stop(); break;
+    }
+    EXPECT_EQ(physics.joint(h), nullptr);
+    physics.removeJoint(h);   // a drag ending after its joint did
+    if (c.end == End::Stopped) {
+      EXPECT_EQ(physics.jointCount(), 0u);
+      EXPECT_EQ(physics.joint(kept), nullptr);
+    } else {
+      // Only the joint that ended went; the other still pulls.
+      EXPECT_EQ(physics.jointCount(), 1u);
+      EXPECT_EQ(box2d::world(physics)->GetJointCount(), 1);
+      ASSERT_NE(physics.joint(kept), nullptr);
+      EXPECT_EQ(physics.joint(kept)->object(), other);
+    }
+    physics.stop();
+    if (c.end != End::ObjectRemoved) hero->removeSelf();
+    other->removeSelf();
+  }
+}
+
+TEST_F(PhysicsTest, AStaleJointHandleNeverFindsALaterJoint) {
   Rect* hero = rect(0, 0);
   Rect* wall = rect(100, 0);
   physics.addBody(hero, {BodyType::Dynamic, {}, "player"});
   physics.addBody(wall, {BodyType::Static, {}, "wall"});
-  EXPECT_EQ(physics.newTouchJoint(wall, 0, 0), nullptr) << "static bodies cannot be dragged";
-  EXPECT_EQ(physics.newTouchJoint(nullptr, 0, 0), nullptr);
-  TouchJoint* j = physics.newTouchJoint(hero, 0, 0);
-  EXPECT_EQ(j->object(), hero);
-  EXPECT_EQ(physics.jointCount(), 1u);
-  hero->removeSelf();
-  steps(1);
-  EXPECT_EQ(physics.jointCount(), 0u);
-  EXPECT_FALSE(j->active());
+  EXPECT_FALSE(physics.newTouchJoint(wall, 0, 0)) << "static bodies cannot be dragged";
+  EXPECT_FALSE(physics.newTouchJoint(nullptr, 0, 0));
+  EXPECT_EQ(physics.joint(JointId{}), nullptr);
+  physics.removeJoint(JointId{});
 
-  // The game may still hold the old pointer when a new hero is dragged: it
-  // must neither crash nor end the new joint.
-  Rect* hero2 = rect(0, 0);
-  physics.addBody(hero2, {BodyType::Dynamic, {}, "player"});
-  TouchJoint* j2 = physics.newTouchJoint(hero2, 0, 0);
-  j->setTarget(50, 50);
-  j->setMaxForce(1);
-  physics.removeJoint(j);
-  physics.removeJoint(nullptr);
-  EXPECT_TRUE(j2->active());
-  EXPECT_EQ(physics.world()->GetJointCount(), 1);
-  physics.removeJoint(j2);
-  physics.removeJoint(j2);
-  EXPECT_EQ(physics.world()->GetJointCount(), 0);
-  physics.stop();
-  j2->setTarget(1, 1);   // after stop: still a harmless no-op
+  // Drag after drag on the same hero: each new joint has a new number, and
+  // an old handle, removed again, never ends the joint held now.
+  std::vector<JointId> old;
+  for (int i = 0; i < 4; ++i) {
+    const JointId h = physics.newTouchJoint(hero, 0, 0);
+    for (const JointId& o : old) {
+      EXPECT_NE(o, h);
+      EXPECT_EQ(physics.joint(o), nullptr);
+      physics.removeJoint(o);
+    }
+    ASSERT_NE(physics.joint(h), nullptr);
+    physics.joint(h)->setTarget(10.0 * i, 0);
+    steps(1);
+    physics.removeJoint(h);
+    old.push_back(h);
+  }
+  EXPECT_EQ(physics.jointCount(), 0u);
+  EXPECT_EQ(box2d::world(physics)->GetJointCount(), 0);
+
+  // Nor does a handle from another world find a joint of this one.
+  Physics second;
+  Group root2;
+  Rect* hero2 = root2.make<Rect>(20, 20);
+  second.addBody(hero2, {BodyType::Dynamic, {}, "player"});
+  const JointId h2 = second.newTouchJoint(hero2, 0, 0);
+  ASSERT_TRUE(h2);
+  for (const JointId& o : old) EXPECT_NE(o, h2);
+  const JointId mine = physics.newTouchJoint(hero, 0, 0);
+  EXPECT_EQ(physics.joint(h2), nullptr);
+  physics.removeJoint(h2);
+  EXPECT_NE(physics.joint(mine), nullptr) << "another world's handle ended this world's joint";
+  EXPECT_NE(second.joint(h2), nullptr);
 }
 
 TEST_F(PhysicsTest, StoppingFromAListenerEndsDeliveryCleanly) {
@@ -530,7 +594,7 @@ TEST_F(PhysicsTest, StoppingFromAListenerEndsDeliveryCleanly) {
   physics.addBody(a, {BodyType::Dynamic, {}, "a"});
   physics.addBody(rect(5, 0), {BodyType::Dynamic, {}, "b"});
   physics.addBody(rect(10, 0), {BodyType::Dynamic, {}, "c"});
-  TouchJoint* j = physics.newTouchJoint(a, 0, 0);
+  const JointId j = physics.newTouchJoint(a, 0, 0);
   int calls = 0;
   physics.addCollisionListener([&](const Collision&) {
     ++calls;
@@ -539,7 +603,7 @@ TEST_F(PhysicsTest, StoppingFromAListenerEndsDeliveryCleanly) {
   steps(1);
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(physics.isStarted());
-  EXPECT_FALSE(j->active());
+  EXPECT_EQ(physics.joint(j), nullptr);
   EXPECT_EQ(a->body(), nullptr);
   physics.start();   // and the world can start again
   physics.addBody(a, {BodyType::Dynamic, {}, "a"});

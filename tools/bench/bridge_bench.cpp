@@ -10,6 +10,8 @@
 #include "tools/bench/world_copy.h"
 #include <box2d/box2d.h>
 
+#include "engine/physics_box2d.h"
+
 #include <SDL.h>
 
 #include <filesystem>
@@ -115,7 +117,7 @@ BENCHMARK(BM_BridgeTickOnly)->Unit(benchmark::kMicrosecond);
 // bridge, stepped the way the engine steps it.
 void BM_BridgeBox2DBareStep(benchmark::State& st) {
   BusyBridge b(false);
-  b2World* src = b.h->engine().physics().world();
+  b2World* src = qm::box2d::world(b.h->engine().physics());
   b2World world(src->GetGravity());
   qmbench::copyBodies(*src, world);
   for (auto _ : st) world.Step(1.0f / 60, 8, 3);
@@ -137,11 +139,11 @@ void BM_BridgeBox2DReplayedStep(benchmark::State& st) {
   };
   std::vector<Segment> segs;
   ph.setBeforeWorldStep([&] {
-    qmbench::WorldState now = qmbench::record(*ph.world());
+    qmbench::WorldState now = qmbench::record(*qm::box2d::world(ph));
     if (segs.empty() || segs.back().steps.back().size() != now.size()) {
       Segment seg;
-      seg.world = std::make_unique<b2World>(ph.world()->GetGravity());
-      qmbench::copyBodies(*ph.world(), *seg.world);
+      seg.world = std::make_unique<b2World>(qm::box2d::world(ph)->GetGravity());
+      qmbench::copyBodies(*qm::box2d::world(ph), *seg.world);
       seg.bodies = qmbench::bodiesInSourceOrder(*seg.world);
       segs.push_back(std::move(seg));
     }

@@ -17,6 +17,8 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics_box2d.h"
+
 #include <SDL.h>
 
 #include <atomic>
@@ -196,7 +198,7 @@ BENCHMARK(BM_CaveStep_Draw)->Unit(benchmark::kMicrosecond);
 // place, velocity, every fixture), stepped as the engine steps its world.
 void BM_CaveBox2DBareStep(benchmark::State& st) {
   BusyCave c(false);
-  b2World* src = c.h->engine().physics().world();
+  b2World* src = qm::box2d::world(c.h->engine().physics());
   b2World world(src->GetGravity());
   qmbench::copyBodies(*src, world);
   for (int i = 0; i < 10; ++i) world.Step(1.0f / 60, 8, 3);
@@ -210,16 +212,16 @@ BENCHMARK(BM_CaveBox2DBareStep)->Unit(benchmark::kMicrosecond);
 void BM_CaveBox2DReplayedStep(benchmark::State& st) {
   BusyCave c(false);
   qm::Physics& ph = c.h->engine().physics();
-  b2World world(ph.world()->GetGravity());
-  qmbench::copyBodies(*ph.world(), world);
+  b2World world(qm::box2d::world(ph)->GetGravity());
+  qmbench::copyBodies(*qm::box2d::world(ph), world);
   std::vector<qmbench::WorldState> steps;
-  ph.setBeforeWorldStep([&] { steps.push_back(qmbench::record(*ph.world())); });
+  ph.setBeforeWorldStep([&] { steps.push_back(qmbench::record(*qm::box2d::world(ph))); });
   for (int k = 0; k < 600 && !c.scene().dead(); ++k) {
     c.h->engine().step();
     c.dodge();
   }
   ph.setBeforeWorldStep(nullptr);
-  if (steps.empty() || qmbench::record(*ph.world()).size() != qmbench::record(world).size()) {
+  if (steps.empty() || qmbench::record(*qm::box2d::world(ph)).size() != qmbench::record(world).size()) {
     st.SkipWithError("the cave's bodies changed while recording");
     return;
   }

@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include "engine/physics_box2d.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -101,7 +103,7 @@ struct BusyStage {
       c->rotation = 9 * i;
     }
     e.physics().start();
-    e.physics().world()->SetAllowSleeping(false);
+    qm::box2d::world(e.physics())->SetAllowSleeping(false);
     const struct { double x, y, w, h; } walls[] = {
         {160, 404, 320, 8}, {160, 4, 320, 8}, {4, 204, 8, 400}, {316, 204, 8, 400}};
     for (const auto& w : walls) {

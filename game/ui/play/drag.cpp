@@ -14,7 +14,7 @@ void Drag::grab(qm::DisplayObject& hero, const qm::TouchEvent& e, const char* st
 }
 
 void Drag::pull(double x, double y) {
-  if (joint_) joint_->setTarget(x, y);
+  if (qm::TouchJoint* j = engine_->physics().joint(joint_)) j->setTarget(x, y);
 }
 
 void Drag::letGo(qm::DisplayObject& hero, int id) {
@@ -31,7 +31,7 @@ void Drag::releaseJoint(const char* line) {
   if (!joint_) return;
   if (line) qm::print(line);
   engine_->physics().removeJoint(joint_);
-  joint_ = nullptr;
+  joint_ = {};
 }
 
 void Drag::release(const qm::DisplayObject* hero) {

@@ -34,14 +34,15 @@ class Drag {
   // The screen's view is gone, and the joints with its bodies: forget both
   // the hold and the joint without touching the physics world.
   void forget() {
-    joint_ = nullptr;
+    joint_ = {};
     held_ = false;
   }
   // The hold ends without a touch event (a retry).
   void drop() { held_ = false; }
 
   bool held() const { return held_; }
-  bool hasJoint() const { return joint_ != nullptr; }
+  // A joint was made and not released; it may have ended with its body.
+  bool hasJoint() const { return static_cast<bool>(joint_); }
   int finger() const { return finger_; }
 
   Facing facing = Facing::None;
@@ -49,7 +50,7 @@ class Drag {
 
  private:
   qm::Engine* engine_;   // the screen's
-  qm::TouchJoint* joint_ = nullptr;
+  qm::JointId joint_;
   bool held_ = false;
   int finger_ = 0;
 };

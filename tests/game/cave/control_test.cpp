@@ -151,6 +151,11 @@ TEST(CaveControl, ANewTouchReplacesAnOldJoint) {
   EXPECT_TRUE(CaveRun::has(ev.console, "retro clean up of old physics joint object"));
   EXPECT_TRUE(CaveRun::has(ev.console, "created new physics joint"));
   EXPECT_TRUE(r.scene().hasJoint());
+  EXPECT_EQ(r.h->engine().physics().jointCount(), 1u) << "the replaced joint was kept";
+  // The drag's end destroys its joint; the world keeps none for it.
+  r.release();
+  EXPECT_FALSE(r.scene().hasJoint());
+  EXPECT_EQ(r.h->engine().physics().jointCount(), 0u);
 }
 
 // Shown again before it has been discarded (back within a second from the
