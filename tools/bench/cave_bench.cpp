@@ -141,14 +141,14 @@ struct BusyCave {
     const double H = H_, W = W_;
     const double spots[2] = {0.35 * W, 0.7 * W};
     for (int i = 0; i < 2; ++i) {
-      const cave::Fireball& fb = s.fireball(i);
-      if (!fb.busy) {
+      const cave::FireballLauncher& fb = *s.launcher();
+      if (!fb.busy(i)) {
         seen[i] = -10;
         continue;
       }
       if (seen[i] < 0) seen[i] = frame;
       if (frame == seen[i] + 2) {
-        const double tx = fb.obj->x + (fb.obj->x - lastX[i]) * 43;
+        const double tx = fb.ball(i).x + (fb.ball(i).x - lastX[i]) * 43;
         if (std::fabs(tx - hero->x) < 40) {
           row = 1 - row;
           fingerX = spots[row];
@@ -156,7 +156,7 @@ struct BusyCave {
           h->touch(qm::TouchPhase::Moved, fingerX, fingerY);
         }
       }
-      lastX[i] = fb.obj->x;
+      lastX[i] = fb.ball(i).x;
     }
   }
   void counters(benchmark::State& st) {

@@ -73,13 +73,10 @@ void CaveScene::showWill() {
   // skeletons wait for one), no fireball has been thrown, no finger holds
   // the hero.
   drag_.rule.reset();
-  launched_ = false;
-  lastLaunch_ = 0;
   drag_.drop();
 
   // The level (read before building: the sheets of the creatures depend on it).
   readLevel(setting::on_deck());
-  dragonVisible_ = level_mapper::is_dragon_visible(level_);
 
   // The view, the heads-up display and the exit tally's widgets, the
   // carried counts in the counters.
@@ -90,13 +87,8 @@ void CaveScene::showWill() {
   countsShown_ = true;
 
   // Dragon, fireballs, creatures; the pickup target.
-  buildDragon();
-  buildFireballs();
   buildCreatures();
   pickupTarget_ = level_mapper::get_num_of_items_in_cave(level_);
-
-  // Slug in the ground.
-  slugState_ = SlugState::InTheGround;
 
   // Mirrored levels flip the background.
   if (mirrored_) bg_->xScale = -1;
@@ -111,9 +103,9 @@ void CaveScene::showWill() {
   engine().physics().setGravity(0, 0);
 
   // Hidden until 100 ms after the transition.
-  for (qm::DisplayObject* o : std::initializer_list<qm::DisplayObject*>{spider_, orge_, slug_, hero_.get(), knight_})
-    if (o) o->isVisible = false;
-  freeFireballs();
+  setWalkersVisible(false);
+  if (hero_) hero_->isVisible = false;
+  if (launcher_) launcher_->free();
 
   placeRocks();
   placeFlag();
@@ -202,12 +194,9 @@ void CaveScene::showDid() {
   // 100 ms: armed; the dragon, creatures and hero appear; the first item.
   later(100, [this] {
     armed_ = true;
-    if (dragonVisible_ && dragonRaw_) dragonRaw_->isVisible = true;
-    if (spider_) spider_->isVisible = true;
-    if (slug_) slug_->isVisible = true;
+    if (dragon_) dragon_->appear();
+    setWalkersVisible(true);
     if (hero_) hero_->isVisible = true;
-    if (orge_) orge_->isVisible = true;
-    if (knight_) knight_->isVisible = true;
     spawnItem();
   });
 
@@ -270,14 +259,8 @@ void CaveScene::tick() {
     shownCounts_ = counts_;
     countsShown_ = true;
   }
-  // Floor creatures.
-  if (knight_) knightTick();
-  if (spider_) spiderTick();
-  if (orge_) orgeTick();
-  if (slug_) slugTick();
-  skeletonsTick();
-  // Dragon.
-  dragonTick();
+  // Floor creatures, then the dragon.
+  creaturesTick();
   // The waiting hero.
   if (waiting_) holdWaitingHero();
   // Rocks back home.
@@ -321,7 +304,7 @@ void CaveScene::stopPlay() {
 // The button has been pressed: the tally and the dragon go before the fade.
 void CaveScene::pressed() {
   tally_.hide();
-  if (auto* d = dragon_.get()) d->isVisible = false;
+  if (dragon_) dragon_->hide();
 }
 
 // ---------------------------------------------------------------------------
@@ -335,13 +318,13 @@ void CaveScene::removeBodies() {
   drag_.releaseJoint();
   for (Rock& r : rocks_) drop(r.obj.get());
   drop(hero_.get());
-  drop(spider_);
-  drop(knight_);
-  drop(slug_);
-  drop(orge_);
-  for (Skeleton& s : skeletons_) drop(s.obj);
+  if (spider_) spider_->dropBody();
+  if (knight_) knight_->dropBody();
+  if (slug_) slug_->dropBody();
+  if (orge_) orge_->dropBody();
+  for (Skeleton& s : skeletons_) s.dropBody();
   drop(exitDoor_.get());
-  for (Fireball& f : fbs_) drop(f.obj);
+  if (launcher_) launcher_->dropBodies();
   for (Item& it : items_) drop(it.obj.get());
 }
 
@@ -352,7 +335,7 @@ void CaveScene::removeBodies() {
 void CaveScene::hideWill() {
   heroTouchOn_ = false;
   contactOn_ = false;
-  if (auto* d = dragon_.get()) d->isVisible = false;
+  if (dragon_) dragon_->hide();
   removeBodies();
   // The world is shared with the next screen, which has already built its
   // bodies by now: leave it running, with the default gravity back.
@@ -363,9 +346,7 @@ void CaveScene::hideWill() {
 }
 
 void CaveScene::hideDid() {
-  if (auto* d = dragon_.get()) d->removeSelf();
-  dragon_.reset();
-  dragonRaw_ = nullptr;
+  if (dragon_) dragon_->remove();
   closeHud();
   if (popupBuilt_) popup_.destroy();
   popupBuilt_ = false;
@@ -378,18 +359,13 @@ void CaveScene::hideDid() {
   for (Item& it : items_) it = Item{};
   hero_ = nullptr;
   flag_ = nullptr;
-  for (Fireball& f : fbs_) f = Fireball{};
-  spider_ = knight_ = slug_ = orge_ = nullptr;
-  for (Skeleton& s : skeletons_) s = Skeleton{};
+  forgetCreatures();
   drag_.forget();
-  slugTween_ = 0;
   placeTimer_ = 0;
 }
 
 void CaveScene::destroy() {
-  if (auto* d = dragon_.get()) d->removeSelf();
-  dragon_.reset();
-  dragonRaw_ = nullptr;
+  forgetCreatures();
   closeHud();
 }
 

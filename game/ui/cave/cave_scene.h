@@ -6,8 +6,10 @@
 // puts in. The scene is split by concern:
 //   cave.cpp      frame: build, show, per-frame tick, leaving, hide
 //   hero.cpp      the drag, facing, bounds and ceiling profile
-//   creatures.cpp dragon, fireballs, spider, knight, slug, orge, skeletons,
-//                 and the contact rule
+//   creatures.cpp the creatures of the level built, placed and ticked, and
+//                 the contact rule; each creature is a class of its own
+//                 (spider.h, knight.h, slug.h, orge.h, skeleton.h, dragon.h,
+//                 and the dragon's fireballs in launcher.h)
 //   items.cpp     items, pickups, key, exit door and level completion
 //   death.cpp     death and the retry reset
 //
@@ -23,10 +25,19 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "game/ui/cave/dragon.h"
+#include "game/ui/cave/knight.h"
+#include "game/ui/cave/launcher.h"
+#include "game/ui/cave/orge.h"
+#include "game/ui/cave/skeleton.h"
+#include "game/ui/cave/slug.h"
+#include "game/ui/cave/spider.h"
 #include "game/ui/play/kit.h"
 #include "game/ui/play/props.h"
 #include "game/ui/play/screen.h"
@@ -35,15 +46,8 @@ namespace cave {
 
 using play::Facing;
 using play::to_string;
-enum class KnightState { Right, Down, Left, Up };
-enum class SlugState { InTheGround, ComingOut, TheChase, GoingIn, Wait };
-enum class SkeletonState { Empty, RunThere, Wait, RunBack };
 enum class ItemKind { Cherry, Key, Apple, Coin, Gem };   // view order
 inline constexpr int kItemKinds = 5;
-
-const char* to_string(SlugState s);
-const char* to_string(KnightState s);
-const char* to_string(SkeletonState s);
 
 struct Item {
   qm::Ref<qm::Sprite> obj;
@@ -51,21 +55,6 @@ struct Item {
   bool hasHome = false;          // origin_x / origin_y set: in use
   double originX = 0, originY = 0;
   qm::TimerId spawnTimer = 0;    // the pending 500 ms placement
-};
-
-struct Fireball {
-  qm::Sprite* obj = nullptr;
-  bool busy = false;
-  qm::TweenId flight = 0;
-  qm::TimerId bodyTimer = 0, unbodyTimer = 0, freeTimer = 0;
-};
-
-struct Skeleton {
-  qm::Sprite* obj = nullptr;
-  bool vertical = true;
-  double speed = 2;
-  double bottomTurn = 0, topTurn = 0;   // content y
-  SkeletonState state = SkeletonState::Empty;
 };
 
 // Cave geometry, as fractions of W and H.
@@ -98,11 +87,17 @@ class CaveScene : public play::Screen {
   Facing direction() const { return drag_.facing; }
   bool hasReleasePoint() const { return hasOrigin_; }
   bool hasJoint() const { return drag_.hasJoint(); }
-  SlugState slugState() const { return slugState_; }
-  KnightState knightState() const { return knightState_; }
-  const Skeleton& skeleton(int i) const { return skeletons_[i]; }
   const Item& item(ItemKind k) const { return items_[static_cast<int>(k)]; }
-  const Fireball& fireball(int i) const { return fbs_[i]; }
+  // The creatures of this visit; null (none) where the level has none.
+  const Dragon* dragon() const { return dragon_ ? &*dragon_ : nullptr; }
+  const FireballLauncher* launcher() const { return launcher_ ? &*launcher_ : nullptr; }
+  const Spider* spider() const { return spider_ ? &*spider_ : nullptr; }
+  const Knight* knight() const { return knight_ ? &*knight_ : nullptr; }
+  const Slug* slug() const { return slug_ ? &*slug_ : nullptr; }
+  const Orge* orge() const { return orge_ ? &*orge_ : nullptr; }
+  const Skeleton* skeleton(int i) const {
+    return i >= 0 && i < static_cast<int>(skeletons_.size()) ? &skeletons_[static_cast<std::size_t>(i)] : nullptr;
+  }
   bool hasLastTouchX() const { return drag_.rule.last.has_value(); }
   double lastTouchX() const { return drag_.rule.last.value_or(0); }
 
@@ -130,19 +125,12 @@ class CaveScene : public play::Screen {
   void heroTick();
 
   // ---- creatures (creatures.cpp)
-  void buildDragon();
-  void buildFireballs();
   void buildCreatures();
   void placeCreatures();
-  void dragonTick();
-  void knightTick();
-  void spiderTick();
-  void orgeTick();
-  void slugTick();
-  void skeletonsTick();
+  void setWalkersVisible(bool v);
+  void creaturesTick();
   void launcherTick();
-  void freeFireballs();
-  void resetSlug();
+  void forgetCreatures();
   void onContact(const qm::Collision& c);
 
   // ---- items (items.cpp)
@@ -162,13 +150,6 @@ class CaveScene : public play::Screen {
   // Geometry of this visit (W_ and H_ are the Screen's).
   double xMax_ = 320, yMax_ = 480;
   double entryX_ = 0, entryY_ = 0, exitX_ = 0, exitY_ = 0;
-
-  // Level.
-  bool dragonVisible_ = false;
-  bool hasSpider_ = false, hasSlug_ = false, hasOrge_ = false, hasKnight_ = false;
-  int numSkeletons_ = 0;
-  double spiderSpeed_ = 0, slugSpeed_ = 1, orgeSpeed_ = 0.5, knightSpeed_ = 0.5,
-         knightRadius_ = 0.15;
 
   // Flags: the hero may be dragged; contacts count.
   bool armed_ = false;
@@ -192,14 +173,6 @@ class CaveScene : public play::Screen {
   std::array<Item, kItemKinds> items_{};
   qm::Ref<qm::Sprite> hero_;
   qm::Ref<qm::Image> flag_;
-  std::array<Fireball, 2> fbs_{};
-  qm::Sprite* spider_ = nullptr;
-  qm::Sprite* knight_ = nullptr;
-  qm::Sprite* slug_ = nullptr;
-  qm::Sprite* orge_ = nullptr;
-  std::array<Skeleton, 2> skeletons_{};
-  qm::Ref<qm::Sprite> dragon_;       // root layer
-  qm::Sprite* dragonRaw_ = nullptr;  // same object, for the tick
 
   bool popupBuilt_ = false;
   bool popupBehind_ = true;   // something was brought in front of the popup
@@ -210,16 +183,16 @@ class CaveScene : public play::Screen {
   double originX_ = 0, originY_ = 0;
   qm::TimerId placeTimer_ = 0;       // hero placement of a retry
 
-  // Creatures.
-  double dragonVx_ = 5;
-  bool dragonTilts_ = false;
-  double spiderVx_ = 0, spiderVy_ = 0;
-  KnightState knightState_ = KnightState::Left;
-  SlugState slugState_ = SlugState::InTheGround;
-  std::int64_t slugTimeAlive_ = 0;
-  qm::TweenId slugTween_ = 0;
-  bool launched_ = false;
-  std::int64_t lastLaunch_ = 0;
+  // Creatures of this visit: built at show from the level's row, gone at
+  // hide (creatures.cpp). Their sprites are the view's (the dragon's, the
+  // root layer's).
+  std::optional<Dragon> dragon_;
+  std::optional<FireballLauncher> launcher_;   // where the dragon shows
+  std::optional<Spider> spider_;
+  std::optional<Knight> knight_;
+  std::optional<Slug> slug_;
+  std::optional<Orge> orge_;
+  std::vector<Skeleton> skeletons_;            // 0..2
 
   bool built_ = false;   // the view is up (show to hide)
 };

@@ -26,8 +26,8 @@ void CaveScene::die(const char* killer) {
   // next touch reaches the popup.
   heroTouchOn_ = false;
   drag_.yieldFocus();
-  if (auto* d = dragon_.get()) d->isVisible = false;
-  for (int i = 0; i < numSkeletons_; ++i) skeletons_[i].obj->pause();
+  if (dragon_) dragon_->hide();
+  for (Skeleton& s : skeletons_) s.freeze();
 
   // The fall: over 100 ms, then a 500 ms fade after 200 ms, then the popup.
   sfx_mgr::die();
@@ -48,10 +48,7 @@ void CaveScene::retry() {
   exitDoor_->setFrame(1);
   entryDoor_->setFrame(2);
   // The orge back at the exit door.
-  if (orge_) {
-    orge_->x = exitX_;
-    orge_->y = exitY_;
-  }
+  if (orge_) orge_->goHome();
   // The hero loses its release point and its body until it is placed again.
   hasOrigin_ = false;
   if (auto* h = hero_.get()) {
@@ -71,9 +68,9 @@ void CaveScene::retry() {
   // The hero waits in the door.
   waiting_ = true;
   // No fireball in flight.
-  freeFireballs();
+  if (launcher_) launcher_->free();
   // The slug back in the ground.
-  resetSlug();
+  if (slug_) slug_->reset();
   // The items off the screen.
   later(10, [this] {
     for (Item& it : items_) if (it.obj) it.obj->x = -0.5 * W_;
@@ -96,8 +93,8 @@ void CaveScene::retry() {
   later(100, [this] {
     armed_ = true;
     spawnItem();
-    if (dragonVisible_ && dragonRaw_) dragonRaw_->isVisible = true;
-    if (spider_) spider_->isVisible = true;
+    if (dragon_) dragon_->appear();
+    if (spider_) spider_->setVisible(true);
   });
   // The exit door shut again; the count restarts.
   if (auto* d = exitDoor_.get(); d && d->body()) ph.removeBody(d);

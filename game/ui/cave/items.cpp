@@ -193,7 +193,7 @@ void CaveScene::completeLevel() {
     later(100, [this] {
       if (leaving_) return;
       hud_.show(0);
-      if (auto* d = dragon_.get()) d->isVisible = false;
+      if (dragon_) dragon_->hide();
       go("bridge", qm::Effect::SlideDown);
     });
   });

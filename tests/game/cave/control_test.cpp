@@ -181,7 +181,7 @@ TEST(CaveControl, AVisitForgetsTheDragOfTheVisitBefore) {
   r.grab();
   r.h->wait(1000);
   EXPECT_EQ(sk->y, y0);
-  EXPECT_EQ(s.skeleton(0).state, cave::SkeletonState::Empty);
+  EXPECT_EQ(s.skeleton(0)->state(), cave::SkeletonState::Empty);
   r.moveFinger(r.fingerX - 1, r.fingerY);
   EXPECT_EQ(s.direction(), cave::Facing::None);
 }

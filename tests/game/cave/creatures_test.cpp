@@ -97,12 +97,12 @@ TEST(CaveCreatures, KnightPatrolsClockwiseFacingTheWayItWalks) {
   const double W = r.W(), H = r.H(), rr = 0.15, sp = 0.5;
   EXPECT_NEAR(k->x, rr * W, 1e-3);
   EXPECT_NEAR(k->y, 0.5 * H + rr * H, 1e-3);
-  std::vector<KnightState> order{s.knightState()};
+  std::vector<KnightState> order{s.knight()->state()};
   for (int i = 0; i < 60 * 60; ++i) {
     r.h->frames(1);
-    if (s.knightState() != order.back()) {
-      order.push_back(s.knightState());
-      EXPECT_EQ(k->xScale, s.knightState() == KnightState::Left ? 1 : s.knightState() == KnightState::Right ? -1 : k->xScale);
+    if (s.knight()->state() != order.back()) {
+      order.push_back(s.knight()->state());
+      EXPECT_EQ(k->xScale, s.knight()->state() == KnightState::Left ? 1 : s.knight()->state() == KnightState::Right ? -1 : k->xScale);
     }
     ASSERT_GE(k->x, rr * W - 2 * sp);
     ASSERT_LE(k->x, W - rr * W + 2 * sp);
@@ -123,15 +123,15 @@ TEST(CaveCreatures, KnightOfRadiusPointThreeWalksOneLineAfterItsFirstLap) {
   auto& s = r.scene();
   auto* k = r.obj("gfx_knight_1");
   const double W = r.W(), H = r.H(), sp = 3;
-  for (int i = 0; i < 600 && s.knightState() != KnightState::Right; ++i) r.h->frames(1);
-  ASSERT_EQ(s.knightState(), KnightState::Right);
+  for (int i = 0; i < 600 && s.knight()->state() != KnightState::Right; ++i) r.h->frames(1);
+  ASSERT_EQ(s.knight()->state(), KnightState::Right);
   double minY = 1e9, maxY = -1e9, minX = 1e9, maxX = -1e9;
   std::set<KnightState> seen;
   for (int i = 0; i < 60 * 20; ++i) {
     r.h->frames(1);
     minY = std::min(minY, k->y), maxY = std::max(maxY, k->y);
     minX = std::min(minX, k->x), maxX = std::max(maxX, k->x);
-    seen.insert(s.knightState());
+    seen.insert(s.knight()->state());
   }
   EXPECT_NEAR(minY, 0.75 * H - sp, sp + 1e-6);
   EXPECT_NEAR(maxY, 0.75 * H + sp, sp + 1e-6);
@@ -160,11 +160,11 @@ TEST(CaveCreatures, SlugCyclesAndHasABodyOnlyWhileItChases) {
   CaveRun r(9, {}, 0);
   auto& s = r.scene();
   auto* slug = r.obj("gfx_slug");
-  std::vector<SlugState> order{s.slugState()};
+  std::vector<SlugState> order{s.slug()->state()};
   double chaseStart = -1, chaseLen = -1;
   for (int i = 0; i < 60 * 12; ++i) {
     r.h->frames(1);
-    const SlugState st = s.slugState();
+    const SlugState st = s.slug()->state();
     ASSERT_EQ(slug->body() != nullptr, st == SlugState::TheChase) << cave::to_string(st);
     if (st != order.back()) {
       if (st == SlugState::TheChase) chaseStart = r.h->engine().now();
@@ -194,19 +194,19 @@ TEST(CaveCreatures, SkeletonWaitsForTheFirstDragAndRunsWhenItsColumnIsCrossed) {
   r.grab();
   r.h->wait(1000);
   EXPECT_EQ(sk->y, y0);   // touched but not moved: still no last touch x
-  EXPECT_EQ(s.skeleton(0).state, SkeletonState::Empty);
+  EXPECT_EQ(s.skeleton(0)->state(), SkeletonState::Empty);
   // Across its column (level 16 is mirrored: the door is on the left), on
   // a row out of the spider's reach, slowly so that the hero keeps up.
   r.slideTo(r.fingerX, 0.53 * r.H(), 2, 0);
   r.slideTo(0.75 * r.W(), 0.53 * r.H(), 2, 0);
-  EXPECT_NE(s.skeleton(0).state, SkeletonState::Empty);
+  EXPECT_NE(s.skeleton(0)->state(), SkeletonState::Empty);
   r.h->wait(500);
-  EXPECT_EQ(s.skeleton(0).state, SkeletonState::Wait);
+  EXPECT_EQ(s.skeleton(0)->state(), SkeletonState::Wait);
   EXPECT_GT(sk->y, 0.92 * r.H());
   EXPECT_FALSE(r.sprite("gfx_skeleton_1")->isPlaying());
   r.slideTo(0.3 * r.W(), 0.53 * r.H(), 2, 0);
-  for (int i = 0; i < 300 && s.skeleton(0).state != SkeletonState::Empty; ++i) r.h->frames(1);
-  EXPECT_EQ(s.skeleton(0).state, SkeletonState::Empty);
+  for (int i = 0; i < 300 && s.skeleton(0)->state() != SkeletonState::Empty; ++i) r.h->frames(1);
+  EXPECT_EQ(s.skeleton(0)->state(), SkeletonState::Empty);
   EXPECT_LT(sk->y, 0.58 * r.H());
   EXPECT_FALSE(r.dead());
 }
@@ -242,16 +242,16 @@ TEST(CaveCreatures, FireballsAimByFacingAndLandWithTheirOwnDelays) {
     double latestY = 0;
   };
   Flight fl[2];
-  for (int i = 0; i < 2; ++i) fl[i].wasBusy = s.fireball(i).busy;   // flights already under way
+  for (int i = 0; i < 2; ++i) fl[i].wasBusy = s.launcher()->busy(i);   // flights already under way
   if (fl[0].wasBusy || fl[1].wasBusy) row = 1;
   int launches = 0;
   for (int f = 0; f < 60 * 8 && !s.dead() && !(fl[0].hiddenAt >= 0 && fl[1].hiddenAt >= 0); ++f) {
     r.moveFinger(c.stand * r.W(), rows[row]);
     for (int i = 0; i < 2; ++i) {
-      const cave::Fireball& fb = s.fireball(i);
-      qm::DisplayObject* o = fb.obj;
+      const cave::FireballLauncher& fb = *s.launcher();
+      const qm::Sprite* o = &fb.ball(i);
       Flight& F = fl[i];
-      if (fb.busy && !F.wasBusy) {
+      if (fb.busy(i) && !F.wasBusy) {
         F.latest = f;
         F.latestY = hero->y;
         ++launches;
@@ -267,7 +267,7 @@ TEST(CaveCreatures, FireballsAimByFacingAndLandWithTheirOwnDelays) {
         const double tx = o->x + (o->x - F.lastX) * (750 / qm::Engine::kStepMs - 2);
         if (std::fabs(tx - hero->x) < 40 && std::fabs(F.latestY - rows[row]) < 1) row = 1 - row;
       }
-      F.wasBusy = fb.busy;
+      F.wasBusy = fb.busy(i);
       if (F.launchedAt >= 0 && F.landedAt < 0 && f > F.launchedAt + 2 && o->x == F.lastX && o->y == F.lastY) {
         F.landedAt = f - 1;
         EXPECT_NEAR((F.landedAt - F.launchedAt) * qm::Engine::kStepMs, 750, 20);
@@ -347,12 +347,12 @@ TEST(CaveCreatures, TheSlugIsHarmlessWhileItGrows) {
   r.slideTo(r.fingerX, 0.6 * r.H(), 6, 0);
   auto* slug = r.obj("gfx_slug");
   // Catch it coming out and stand on it until it chases.
-  for (int i = 0; i < 600 && s.slugState() != SlugState::ComingOut; ++i) r.moveFinger(r.fingerX, r.fingerY);
-  ASSERT_EQ(s.slugState(), SlugState::ComingOut);
+  for (int i = 0; i < 600 && s.slug()->state() != SlugState::ComingOut; ++i) r.moveFinger(r.fingerX, r.fingerY);
+  ASSERT_EQ(s.slug()->state(), SlugState::ComingOut);
   int framesOnIt = 0;
   r.chase([&] { return qm::Vec2{slug->x, slug->y}; },
           [&] {
-            if (s.slugState() != SlugState::ComingOut) return true;
+            if (s.slug()->state() != SlugState::ComingOut) return true;
             if (std::hypot(r.hero()->x - slug->x, r.hero()->y - slug->y) < 10) ++framesOnIt;
             EXPECT_FALSE(r.dead());
             return false;
@@ -397,7 +397,7 @@ TEST(CaveCreatures, FifteenSecondsInTheDoorOfTheBusiestCave) {
   const double sy = skeleton->y;
   for (int i = 0; i < 60 * 15; ++i) {
     all.h->frames(1);
-    ASSERT_FALSE(a.fireball(0).busy || a.fireball(1).busy);
+    ASSERT_FALSE(a.launcher()->busy(0) || a.launcher()->busy(1));
   }
   EXPECT_FALSE(a.dead());
   EXPECT_TRUE(a.waiting());

@@ -114,21 +114,21 @@ TEST(CaveDeath, RetryResetsTheChasersAndKeepsTheGuards) {
   auto* knight = r.obj("gfx_knight_1");
   ASSERT_TRUE(r.chase([&] { return qm::Vec2{knight->x, knight->y}; }, [&] { return r.dead(); }, 60 * 30));
   EXPECT_FALSE(r.obj("gfx_dragon")->isVisible);
-  const cave::Skeleton sk = s.skeleton(0);
-  const double skY = sk.obj->y;
+  const cave::SkeletonState skState = s.skeleton(0)->state();
+  const double skY = s.skeleton(0)->sprite().y;
   r.h->wait(500);
   EXPECT_FALSE(r.obj("gfx_dragon")->isVisible);   // hidden all through the death
   EXPECT_FALSE(r.sprite("gfx_skeleton_1")->isPlaying());
   r.retryAfterDeath();
   EXPECT_TRUE(r.obj("gfx_dragon")->isVisible);
-  EXPECT_EQ(s.slugState() == SlugState::InTheGround || s.slugState() == SlugState::ComingOut, true);
+  EXPECT_EQ(s.slug()->state() == SlugState::InTheGround || s.slug()->state() == SlugState::ComingOut, true);
   EXPECT_EQ(r.obj("gfx_slug")->body(), nullptr);
-  EXPECT_FALSE(s.fireball(0).busy);
-  EXPECT_FALSE(s.fireball(1).busy);
+  EXPECT_FALSE(s.launcher()->busy(0));
+  EXPECT_FALSE(s.launcher()->busy(1));
   EXPECT_FALSE(r.obj("gfx_fb1")->isVisible);
   EXPECT_EQ(r.obj("gfx_fb1")->body(), nullptr);
-  EXPECT_EQ(s.skeleton(0).state, sk.state);
-  EXPECT_NEAR(s.skeleton(0).obj->y, skY, 1e-3);
+  EXPECT_EQ(s.skeleton(0)->state(), skState);
+  EXPECT_NEAR(s.skeleton(0)->sprite().y, skY, 1e-3);
   EXPECT_TRUE(s.hasLastTouchX());   // not cleared by a retry
 }
 
@@ -189,8 +189,8 @@ TEST(CaveDeath, PopupStaysAboveAThrownFireballTopTextFrontmost) {
   auto& s = r.scene();
   r.grab();
   r.walkTo(0.5 * r.W(), 0.75 * r.H(), 0);
-  for (int i = 0; i < 120 && !s.fireball(0).busy; ++i) r.moveFinger(r.fingerX, r.fingerY);
-  ASSERT_TRUE(s.fireball(0).busy);
+  for (int i = 0; i < 120 && !s.launcher()->busy(0); ++i) r.moveFinger(r.fingerX, r.fingerY);
+  ASSERT_TRUE(s.launcher()->busy(0));
   r.h->frames(1);
   qm::Group* v = r.hero()->parent();
   ASSERT_NE(v, nullptr);

@@ -1,0 +1,39 @@
+#include "game/ui/cave/spider.h"
+
+#include <algorithm>
+
+namespace cave {
+
+Spider::Spider(qm::Physics& physics, play::Sheets& sheets, qm::Group& view, const level_mapper::LevelRow& row,
+               Area area)
+    : physics_(physics), area_(area), speed_(row.spider_speed), sprite_(sheets.make(view, "spider", "gfx_spider")) {
+  sprite_->xScale = sprite_->yScale = 0.5;
+  physics_.addBody(sprite_, kinematic_box(32, 16, play::Body::Spider));
+}
+
+void Spider::place() {
+  sprite_->x = 0.5 * area_.W;
+  sprite_->y = 0.75 * area_.H;
+  vx_ = speed_;
+  vy_ = speed_ / 2;
+  sprite_->play();
+}
+
+void Spider::tick() {
+  qm::Sprite* s = sprite_;
+  const double W = area_.W, H = area_.H;
+  s->x += vx_;
+  if (s->x >= W || s->x <= 0) {
+    vx_ = -vx_;
+    s->xScale = -s->xScale;
+  }
+  s->y += vy_;
+  if (s->y >= H || s->y <= 0.6 * H) vy_ = -vy_;
+  s->y = std::clamp(s->y, 0.6 * H, H);
+}
+
+void Spider::dropBody() {
+  if (sprite_->body()) physics_.removeBody(sprite_);
+}
+
+}  // namespace cave
