@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "tests/engine/core_fixture.h"
+#include "tests/temp_dir.h"
 
 using namespace qm;
 using qmtest::EngineTest;
@@ -166,8 +167,8 @@ TEST(Random, SameSeedSameSequenceAndRangesInclusive) {
 // The start-up check names the first essential file that is missing, not a
 // file, empty or unreadable, and passes when all are there.
 TEST(Files, CheckResourcesNamesTheFirstBadFile) {
-  const fs::path dir = fs::temp_directory_path() / "qm-check-resources";
-  fs::remove_all(dir);
+  const qm_test::TempDir tmp("qm-check-resources");
+  const fs::path dir = tmp.path();
   fs::create_directories(dir / "gfx" / "folder.png");
   auto put = [&](const std::string& rel, const std::string& bytes) {
     std::ofstream(dir / rel, std::ios::binary) << bytes;

@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "tests/temp_dir.h"
 
 namespace qm {
 namespace {
@@ -139,7 +140,8 @@ TEST(ImageSheet, LayoutsThatDisagreeWithTheImageAreLoggedButUsable) {
 // The picture's real size is checked against the layout's sheet size.
 TEST(ImageSheet, PictureOfTheWrongSizeIsReported) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "qm_sheet_size_test";
+  const qm_test::TempDir tmp("qm-sheet-size");
+  const fs::path dir = tmp.path();
   fs::create_directories(dir / "sprites");
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 32, 32, SDL_PIXELFORMAT_RGBA32);
   ASSERT_NE(s, nullptr);

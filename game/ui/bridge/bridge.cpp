@@ -53,8 +53,7 @@ void BridgeScene::stopEmitter() {
 }
 
 void BridgeScene::cancelTrapAndSpikeTimers() {
-  cancel(trap_timer);
-  for (auto& s : spikes) cancel(s.spike_timer);
+  if (cast_) cast_->stopHazards();
 }
 
 // Every body the bridge made: the engine's one physics world may already hold
@@ -94,7 +93,7 @@ void BridgeScene::buildView() {
   b->y = cy;
   bg_ = b;
 
-  knight = sheets_.make(v, "knight", "gfx_knight");
+  cast_->knight.build();
 
   auto* ov = v.make<qm::Image>("gfx/bridge_bg_overlay.png", c.xMax - c.xMin, c.yMax - c.yMin);
   ov->name = "gfx_overlay";
@@ -105,35 +104,18 @@ void BridgeScene::buildView() {
   door1_ = sheets_.make(v, "door", "gfx_door_1");
   door2_ = sheets_.make(v, "door", "gfx_door_2");
 
-  gator = image("gfx/gator.png", "gfx_gator");
-  maneater = image("gfx/maneater.png", "gfx_maneater");
-  fireBird = sheets_.make(v, "fire_bird", "gfx_fire_bird");
-  for (int i = 0; i < 6; ++i)
-    pitchforks[i] = sheets_.make(v, "fb", "gfx_pitchforks_" + std::to_string(i + 1));
+  cast_->gator.build();
+  cast_->maneater.build();
+  cast_->fireBird.build();
+  cast_->pitchforks.build();
 
-  trap = image("gfx/trap_door.png", "gfx_trap");
+  cast_->trapDoor.build();
   hero_ = sheets_.make(v, "main_char_run", "gfx_player_run");
 
-  for (int i = 0; i < 3; ++i) {
-    spikes[i].gfx = sheets_.make(v, "spike", "gfx_spike_" + std::to_string(i + 1));
-    auto* m = v.make<qm::Rect>(0.035 * W_, 0.035 * H_);
-    m->name = "gfx_spike_mask_" + std::to_string(i + 1);
-    m->isVisible = false;
-    spikes[i].mask = m;
-  }
-
-  for (int i = 0; i < 2; ++i)
-    eagles[i].gfx = sheets_.make(v, "eagle", "gfx_eagle_" + std::to_string(i + 1));
-  for (int i = 0; i < 2; ++i)
-    bugs[i].gfx = sheets_.make(v, "bug", "gfx_bug_" + std::to_string(i + 1));
-
-  const double groundW[3] = {0.76 * W_, 0.14 * W_, 0.095 * W_};
-  for (int i = 0; i < 3; ++i) {
-    auto* g = v.make<qm::Rect>(groundW[i], 0.05 * H_);
-    g->name = "gfx_ground_" + std::to_string(i + 1);
-    g->isVisible = false;
-    ground[i] = g;
-  }
+  for (auto& s : cast_->spikes) s.build();
+  for (auto& e : cast_->eagles) e.build();
+  for (auto& b : cast_->bugs) b.build();
+  cast_->trapDoor.buildWalkway();
 
   flag_ = image("gfx/flag.png", "gfx_flag");
 
@@ -146,13 +128,11 @@ void BridgeScene::buildView() {
   coins_[3] = sheets_.make(v, "coin", "gfx_gem");
   coins_[0] = sheets_.make(v, "coin", "gfx_coin");
 
-  for (int i = 0; i < 2; ++i)
-    oinkers[i].gfx = sheets_.make(v, "oinker", "gfx_oinker_" + std::to_string(i + 1));
-  for (int i = 0; i < 2; ++i)
-    fireballs[i].gfx = sheets_.make(v, "fb", "gfx_fireball_" + std::to_string(i + 1));
+  for (auto& o : cast_->oinkers) o.build();
+  cast_->fireballs.build();
 
   popup_.create(engine(), v);
-  // The flyer comes after the ordering above (setUpFlyer).
+  // The flyer comes after the ordering above (Cast::placeCreatures).
 }
 
 // ---------------------------------------------------------------------------
@@ -164,7 +144,7 @@ void BridgeScene::showWill() {
   // Analytics; a fresh visit: nobody is leaving, dying or through the door yet.
   ANAL::log("bridge", "scene", "show");
   leaving_ = false;
-  hiding = false;
+  hiding_ = false;
   waiting_ = true;
   dead_ = false;
   finished_ = false;
@@ -175,14 +155,18 @@ void BridgeScene::showWill() {
   const int onDeck = setting::on_deck();
   readLevel(onDeck < 1 ? 1 : onDeck > 35 ? 35 : onDeck);
 
-  // The view, the heads-up display and the exit tally, with the carried counts.
+  // This level's creatures and hazards; the view, the heads-up display and
+  // the exit tally, with the carried counts.
+  cast_.emplace(CastContext{engine(), engine().physics(), sheets_, view(), level_mapper::row(level_),
+                           level_, world_, W_, H_, mirrored_,
+                           ScreenState{dead_, finished_, leaving_, hiding_},
+                           [this] { popup_.toFront(); }});
   buildView();
   openHud();
   listenMenu();
 
-  // The ambient haze and the level's fireballs.
+  // The ambient haze.
   emitter_ = fx::make_ambient(&view(), world_);
-  max_num_fbs = level_mapper::get_num_fireballs_on_bridge(level_);
   num_of_items_ = 5;
 
   // Mirrored levels flip the background.
@@ -204,7 +188,7 @@ void BridgeScene::showWill() {
   door2_->setFrame(1);
   setUpHero();
   setUpItems();
-  setUpTraps();
+  cast_->placeHazards();
 
   // The world flag.
   flag_->x = mirrored_ ? 0.15 * W_ : 0.85 * W_;
@@ -215,17 +199,14 @@ void BridgeScene::showWill() {
   flag_->tint = progress::world_colour(world_);
   flag_->isVisible = false;
 
-  setUpCreatures();
-  setUpFlyer();
+  cast_->placeCreatures();
 
   // Creatures, spikes and the trap door start their cycles.
-  startCreatureCycles();
-  armSpikes(250, 500, 750);
-  if (trapActive) trap_timer = later(500, [this] { trapCycle(); });
+  cast_->start();
 
   // The physics world runs; the creatures get their bodies.
   engine().physics().start();
-  addCreatureBodies();
+  cast_->addCreatureBodies();
 }
 
 void BridgeScene::showDid() {
@@ -233,7 +214,7 @@ void BridgeScene::showDid() {
   // The screen that was left may have stopped the shared world after this
   // one was built: run it again and give back any creature body it took.
   ph.start();
-  addCreatureBodies();
+  cast_->addCreatureBodies();
 
   // Nothing picked up yet; the counters come into view.
   num_of_items_collected_ = 0;
@@ -242,7 +223,7 @@ void BridgeScene::showDid() {
   if (flag_) flag_->isVisible = true;
 
   // Bodies of the traps and of the hero.
-  addTrapBodies();
+  cast_->addHazardBodies();
   {
     qm::BodyDef d;
     d.type = qm::BodyType::Dynamic;
@@ -256,18 +237,13 @@ void BridgeScene::showDid() {
   listenContacts();
 
   // The fireballs may fly once the first delay has passed.
-  later(first_fb_delay * 250.0, [this] {
-    can_fb1 = can_fb2 = true;
-    last_fb1.reset();
-    last_fb2.reset();
-  });
+  cast_->fireballs.allowFirstThrow();
 
   // A quarter second in: the tick runs, the hero and spikes fade in, the items are placed.
   later(250, [this] {
     listenFrame(tick_, [this] { tick(); });
     if (auto* h = hero_.get()) heroFade_ = tween(h, Props().alpha(1), 250);
-    for (int i = 0; i < numSpikes; ++i)
-      if (auto* s = spikes[i].gfx.get()) tween(s, Props().alpha(1), 250);
+    for (auto& s : cast_->spikes) s.fadeIn();
     if (auto* e = engine().particles().get(emitter_)) e->start();
     hideItems();
     placeItems();
@@ -290,8 +266,7 @@ void BridgeScene::showDid() {
   later(1000, [this] {
     if (!leaving_ && !chestTaken_) menuArmed_ = true;
   });
-  for (int i = 0; i < numOinkers; ++i)
-    if (auto* o = oinkers[i].gfx.get()) o->play();
+  for (auto& o : cast_->oinkers) o.trot();
 }
 
 // ---------------------------------------------------------------------------
@@ -328,25 +303,17 @@ void BridgeScene::tick() {
   if (leaving_) return;
   // Counters.
   hud_.update(counts_);
-  // Knight and skull.
-  moveKnight();
+  // The skull.
   wobbleSkull();
   // The hero, unless it is dying.
   if (!dead_) updateHero();
-  // Fireballs, pitchforks, oinkers, eagles.
-  throwFireballs();
-  dropPitchforks();
-  moveOinkers();
-  if (numEagles > 0) moveEagles();
-  // Fireballs upright, bugs, landings.
-  holdFireballRotation();
-  moveBugs();
-  landFireballs();
+  // The knight, fireballs, pitchforks, oinkers, eagles and bugs move; spike
+  // bodies follow the spikes.
+  cast_->tick();
   // The ambient haze drifts along the bottom.
   fx::place_ambient(emitter_, mirrored_, W_, H_);
-  // Spike bodies follow the spikes; the trap door drops what stands on it.
-  switchSpikeBodies();
-  trapFall();
+  // The trap door drops what stands on it.
+  cast_->trapDoor.dropThrough(hero_.get(), drag_);
   // Falling off the walkway kills.
   if (auto* h = hero_.get(); h && !dead_ && h->y > 0.9 * H_) die();
   // The exit door, and the hero kept on the screen.
@@ -380,17 +347,11 @@ void BridgeScene::die() {
 void BridgeScene::retry() {
   auto& ph = engine().physics();
   // Spikes back at rest; the world runs again.
-  for (auto& s : spikes) {
-    s.wasPhysicsObjectRemoved = false;
-    if (auto* g = s.gfx.get()) {
-      g->pause();
-      g->setFrame(1);
-    }
-  }
+  for (auto& s : cast_->spikes) s.rest();
   ph.start();
   // Spikes and trap door restart their cycles.
-  armSpikes(1, 250, 500);
-  if (trapActive) trapCycle();
+  cast_->armSpikes(1, 250, 500);
+  if (cast_->trapDoor.active()) cast_->trapDoor.cycle();
   // The hero back at the entry door, upright and still.
   if (auto* h = hero_.get()) {
     h->x = 0.1 * W_;
@@ -424,7 +385,7 @@ void BridgeScene::retry() {
   // The popup goes.
   popup_.close();
   // No pitchfork left out.
-  clearPitchforks();
+  cast_->pitchforks.clear();
   // The items to take again.
   num_of_items_collected_ = 0;
   hideItems();
@@ -474,10 +435,10 @@ void BridgeScene::exitToCave() {
 // the haze, the world's sounds; after the transition, the display in the
 // root layer and the view.
 void BridgeScene::hideWill() {
-  hiding = true;
+  hiding_ = true;
   drag_.release(hero_.get());
   removeOwnBodies();
-  flyerHeld = false;
+  if (cast_) cast_->flyer.stop();
   if (auto* h = hero_.get()) h->onTouch = nullptr;
   menuArmed_ = false;
   stopEmitter();
@@ -490,7 +451,7 @@ void BridgeScene::hideDid() {
   emitter_ = {};
   // Everything but the flyer goes; the flyer goes with the scene.
   auto& v = view();
-  qm::DisplayObject* keep = flyer.get();
+  qm::DisplayObject* keep = cast_ ? cast_->flyer.sprite() : nullptr;
   std::vector<qm::DisplayObject*> doomed;
   for (auto& c : v.children())
     if (c.get() != keep) doomed.push_back(c.get());

@@ -8,9 +8,9 @@
 // listeners' lifetimes) is play::Screen's. The bridge's own part is split by
 // concern: bridge.cpp (frame: the view, show/hide, contact rule, per-frame
 // tick, death and retry, the way on to the cave), hero.cpp (drag control),
-// items.cpp (collectibles), traps.cpp (spikes, trap door, fireballs),
-// creatures.cpp (eagles, oinkers, bugs, flyer, pitchforks, knight, pit
-// creatures).
+// items.cpp (collectibles); cast.h lists the creatures and hazards (spikes,
+// trap door, fireballs, eagles, oinkers, bugs, flyer, pitchforks, knight, pit
+// creatures), one class a file.
 //
 // Units: content units, milliseconds; creature speeds in units per tick.
 #pragma once
@@ -18,48 +18,13 @@
 #include <optional>
 
 #include "engine/engine.h"
+#include "game/ui/bridge/cast.h"
 #include "game/ui/play/kit.h"
 #include "game/ui/play/screen.h"
 
 namespace bridge {
 
 using play::Facing;
-
-struct Spike {
-  qm::Ref<qm::Sprite> gfx;
-  qm::Ref<qm::Rect> mask;
-  bool wasPhysicsObjectRemoved = false;   // the mask has no deadly body
-  qm::TimerId spike_timer = 0;
-};
-
-struct Fireball {
-  qm::Ref<qm::Sprite> gfx;
-  qm::TweenId handle = 0;   // running landing tween
-  bool rightward = false;   // thrown from the left edge toward the right
-};
-
-struct Eagle {
-  qm::Ref<qm::Sprite> gfx;
-  double multi = -0.5;      // vertical step per tick
-  bool rightward = false;
-  double speed = 1;
-};
-
-enum class OinkerState { Left, Reversed, JumpUp, JumpDown, Wait };
-
-struct Oinker {
-  qm::Ref<qm::Sprite> gfx;
-  OinkerState direction = OinkerState::Left;
-  double startX = 0, stopX = 0, speed = 1;
-};
-
-struct Bug {
-  qm::Ref<qm::Sprite> gfx;
-  double angle = 0;
-  double x0 = 0;            // set-up x (mirrored)
-  double speed = 3;         // step divisor
-  bool reversed = false;
-};
 
 class BridgeScene : public play::Screen {
  public:
@@ -88,76 +53,9 @@ class BridgeScene : public play::Screen {
   int itemsCollected() const { return num_of_items_collected_; }
   int itemsToCollect() const { return num_of_items_; }
   bool chestWasTaken() const { return chestTaken_; }
-
-  // ---- traps (traps.cpp) ----
-  void setUpTraps();
-  void addTrapBodies();
-  void spikeStep(int n);
-  void armSpikes(double d3, double d2, double d1);
-  void switchSpikeBodies();
-  void trapCycle();
-  void trapFall();
-  void throwFireballs();
-  void holdFireballRotation();
-  void landFireballs();
-
-  // ---- creatures (creatures.cpp) ----
-  void setUpCreatures();   // every creature below, in this order
-  void setUpKnight();
-  void setUpPitCreatures();
-  void setUpPitchforks();
-  void setUpEagles();
-  void setUpOinkers();
-  void setUpBugs();
-  void setUpFlyer();
-  void startCreatureCycles();
-  void moveKnight();
-  void moveOinkers();
-  void moveEagles();
-  void moveBugs();
-  void flyerPass();
-  void dropPitchforks();
-  void gatorCycle();
-  void maneaterCycle();
-  void fireBirdCycle();
-  void clearPitchforks();
-
-  // ---- state of the traps and creatures ----
-  bool hiding = false;       // the scene has begun to hide: deferred body changes stop
-
-  // timers (they end with the visit; these are the ones play restarts or
-  // checks)
-  qm::TimerId flyerTimer = 0;
-  qm::TimerId trap_timer = 0, gator_timer = 0, maneater_timer = 0, fire_bird_timer = 0;
-  bool flyerHeld = false;   // the flyer-pass timer is held (cleared on hide)
-
-  // display objects
-  qm::Ref<qm::Image> trap, gator, maneater;
-  qm::Ref<qm::Sprite> knight, fireBird, flyer;
-  std::array<qm::Ref<qm::Sprite>, 6> pitchforks;
-  std::array<bool, 6> fork{};                 // fork1..fork6: pitchfork N of this pass is out
-  std::array<qm::Ref<qm::Rect>, 3> ground;
-  bool physicsBodyWasRemoved = false;         // ground 3 (the trap section) has no body
-  std::array<Spike, 3> spikes;
-  std::array<Fireball, 2> fireballs;
-  std::array<Eagle, 2> eagles;
-  std::array<Oinker, 2> oinkers;
-  std::array<Bug, 2> bugs;
-  int bugFrame = 0;                           // shared bug counter, 1..101
-  double knightMulti = -1;                    // knight's walking direction
-
-  // fireball table
-  int max_num_fbs = 0;
-  double min_time_between_fbs = 0;
-  std::optional<std::int64_t> last_fb1, last_fb2;
-  bool can_fb1 = false, can_fb2 = false;
-  int first_fb_delay = 2;
-
-  // level table values read once at show
-  int numSpikes = 0, numEagles = 0, numOinkers = 0, numBugs = 0;
-  bool trapActive = false;
-  double eagleFreq = 1.25;
-  double eagleTop = 0, eagleBottom = 0;
+  // The creatures and hazards of this show's level (made at each show;
+  // none before the first). Tests set them up through their own classes.
+  Cast* cast() { return cast_ ? &*cast_ : nullptr; }
 
  private:
   friend struct BridgePeer;   // tests that set up a state play cannot reach quickly
@@ -175,7 +73,6 @@ class BridgeScene : public play::Screen {
   void stopEmitter();
   void cancelTrapAndSpikeTimers();
   void removeOwnBodies();
-  void addCreatureBodies();
 
   // ---- hero (hero.cpp) ----
   void setUpHero();
@@ -195,6 +92,7 @@ class BridgeScene : public play::Screen {
   void wobbleSkull();
 
   qm::EmitterId emitter_;   // the ambient haze
+  bool hiding_ = false;     // the scene has begun to hide: deferred body changes stop
 
   // The view's backdrop, doors, flag and hero.
   qm::Ref<qm::Image> bg_, overlay_, flag_;
@@ -214,6 +112,9 @@ class BridgeScene : public play::Screen {
   qm::Ref<qm::Image> skull_;
   int num_of_items_ = 5, num_of_items_collected_ = 0;
   bool chestTaken_ = false;   // nothing more happens on this screen
+
+  // The creatures and hazards of this show's level (made at each show).
+  std::optional<Cast> cast_;
 };
 
 }  // namespace bridge

@@ -21,7 +21,7 @@ double BridgeScene::entryDoorX() const {
 
 // The highest the hero's centre may stand: on top of the walkway at play scale.
 double BridgeScene::floorLine() {
-  auto* g = ground[0].get();
+  auto* g = cast_ ? cast_->trapDoor.floor(0) : nullptr;
   auto* h = hero_.get();
   const double top = g ? g->y - 0.5 * g->height() : 0.76 * H_;
   return top - 0.5 * (h ? h->height() : 200) * kPlayScale;
@@ -163,8 +163,7 @@ void BridgeScene::doorReached() {
     h->yScale = kPlayScale;
     h->alpha = 1;
   }
-  for (auto& e : eagles)
-    if (auto* g = e.gfx.get()) g->isVisible = false;
+  for (auto& e : cast_->eagles) e.hide();
   auto* d = door2_.get();
   // The tally, then the cave.
   tally_.run(counts_, world_, h, d ? d->x : h->x, d ? d->y : h->y, [this] {

@@ -41,8 +41,8 @@ TEST_P(DoorReach, OpeningTheDoorIsEnoughWhereTheHeroStands) {
   const auto c = GetParam();
   BridgeRun r(c.level);
   auto& s = r.scene();
-  s.max_num_fbs = 0;
-  for (auto& o : s.oinkers) o.speed = 0;
+  s.cast()->fireballs.setCount(0);
+  for (auto& o : s.cast()->oinkers) o.setSpeed(0);
   r.untilPlayable();
   standAt(r, c.standAt * r.W());
   ASSERT_FALSE(s.dead());
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Key, CountsNoCoinAndAddsOneKeyWhenTheDoorOpens) {
   BridgeRun r(1);
   auto& s = r.scene();
-  s.max_num_fbs = 0;
+  s.cast()->fireballs.setCount(0);
   r.untilPlayable();
   for (int i = 0; i < 4; ++i) s.pickUp(s.coin(i));
   r.h.wait(800);   // the key is falling
@@ -102,7 +102,7 @@ TEST_P(FacingKept, ThroughADeathAndRetry) {
   const auto c = GetParam();
   BridgeRun r(c.level);
   auto& s = r.scene();
-  s.max_num_fbs = 0;
+  s.cast()->fireballs.setCount(0);
   r.untilPlayable();
   r.grab();
   const double step = c.dragBy > 0 ? 2 : -2;
@@ -146,8 +146,8 @@ TEST_P(ItemAtDoor, IsTakenWhenPlayBegins) {
   const auto c = GetParam();
   BridgeRun r(c.level);
   auto& s = r.scene();
-  s.max_num_fbs = 0;
-  for (auto& o : s.oinkers) o.speed = 0;
+  s.cast()->fireballs.setCount(0);
+  for (auto& o : s.cast()->oinkers) o.setSpeed(0);
   r.untilPlayable();
   if (c.retried) {
     s.die();

@@ -113,9 +113,9 @@ struct BridgeRun {
   // Steps, watching the trap door shut.
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
-      const bool open = scene().physicsBodyWasRemoved;
+      const bool open = scene().cast()->trapDoor.open();
       h.frames(1);
-      if (open && !scene().physicsBodyWasRemoved) trapClosedAt = h.engine().now();
+      if (open && !scene().cast()->trapDoor.open()) trapClosedAt = h.engine().now();
     }
   }
   double trapClosedAt = -1e9;
@@ -123,38 +123,38 @@ struct BridgeRun {
   // Something deadly lies or falls close ahead of the hero.
   bool dangerAhead(double dir) {
     auto& s = scene();
+    auto& cast = *s.cast();
     const double hx = hero().x;
     auto near = [&](qm::DisplayObject* o, double ahead, double behind) {
       if (!o || !o->isVisible || o->alpha <= 0) return false;
       const double d = (o->x - hx) * dir;
       return d > -behind && d < ahead;
     };
-    for (auto& f : s.fireballs) {
-      auto* g = f.gfx.get();
+    for (int i = 0; i < 2; ++i) {
+      auto* g = cast.fireballs[i].sprite();
       if (g && g->y > 0.62 * H() && near(g, 45, 25)) return true;
     }
-    for (int i = 0; i < s.numSpikes; ++i) {
-      auto* g = s.spikes[i].gfx.get();
-      if (g && near(g, 40, 25) && (g->frame() != 1 || !s.spikes[i].wasPhysicsObjectRemoved))
-        return true;
+    for (auto& sp : cast.spikes) {
+      auto* g = sp.sprite();
+      if (sp.used() && g && near(g, 40, 25) && (g->frame() != 1 || !sp.bodyRemoved())) return true;
     }
-    for (int i = 0; i < s.numOinkers; ++i)
-      if (near(s.oinkers[i].gfx.get(), 60, 40)) return true;
+    for (auto& o : cast.oinkers)
+      if (o.used() && near(o.sprite(), 60, 40)) return true;
     auto low = [&](qm::DisplayObject* o) { return o && std::fabs(o->y - hero().y) < 45; };
-    for (int i = 0; i < s.numBugs; ++i)
-      if (low(s.bugs[i].gfx.get()) && near(s.bugs[i].gfx.get(), 50, 30)) return true;
-    if (s.trapActive) {
-      auto* g = s.ground[2].get();
+    for (auto& b : cast.bugs)
+      if (b.used() && low(b.sprite()) && near(b.sprite(), 50, 30)) return true;
+    if (cast.trapDoor.active()) {
+      auto* g = cast.trapDoor.floor(2);
       const double left = g->x - 0.5 * g->width(), right = g->x + 0.5 * g->width();
       const double edge = dir > 0 ? left : right;
       const double d = (edge - hx) * dir;
       const bool onIt = hx > left - 12 && hx < right + 12;
-      const bool safe = !s.physicsBodyWasRemoved && h.engine().now() - trapClosedAt < 500;
+      const bool safe = !cast.trapDoor.open() && h.engine().now() - trapClosedAt < 500;
       if ((d > 0 && d < 30) && !safe) return true;
       (void)onIt;
     }
-    for (int i = 0; i < s.numEagles; ++i)
-      if (low(s.eagles[i].gfx.get()) && near(s.eagles[i].gfx.get(), 60, 40)) return true;
+    for (auto& e : cast.eagles)
+      if (e.used() && low(e.sprite()) && near(e.sprite(), 60, 40)) return true;
     return false;
   }
 

@@ -174,11 +174,11 @@ int seekDeath(BridgeRun& r, Hazard hz) {
     carried = s.carried().coins;
     double target = r.hero().x;
     switch (hz) {
-      case Hazard::Spike: target = s.spikes[0].gfx->x; break;
-      case Hazard::Oinker: target = s.oinkers[0].gfx->x; break;
+      case Hazard::Spike: target = s.cast()->spikes[0].sprite()->x; break;
+      case Hazard::Oinker: target = s.cast()->oinkers[0].sprite()->x; break;
       case Hazard::TrapDoor: target = s.mirrored() ? 0.19 * W : 0.81 * W; break;
       case Hazard::Fireball: {
-        auto* f = s.fireballs[0].gfx.get();
+        auto* f = s.cast()->fireballs[0].sprite();
         if (f->x > 0.05 * W && f->x < 0.95 * W) target = f->x;
         break;
       }
@@ -199,7 +199,7 @@ TEST_P(Death, KillsThenPopupThenRetry) {
     h.set("die_cnt_on_this_screen", 0);
   });
   auto& s = r.scene();
-  if (c.hazard != Hazard::Fireball) s.max_num_fbs = 0;
+  if (c.hazard != Hazard::Fireball) s.cast()->fireballs.setCount(0);
   r.untilPlayable();
   const int carried = seekDeath(r, c.hazard);
   ASSERT_TRUE(s.dead()) << c.name;

@@ -127,7 +127,7 @@ TEST_P(MenuDuring, GoesToThePickerInsteadOfMovingOn) {
   const auto c = GetParam();
   BridgeRun r(1);
   auto& s = r.scene();
-  s.max_num_fbs = 0;
+  s.cast()->fireballs.setCount(0);
   r.h.wait(1100);
   if (c.dying)
     s.die();
@@ -152,9 +152,10 @@ TEST(Hero, HazardsPassThroughItWhileItWaitsInTheDoor) {
   BridgeRun r(15);
   r.untilPlayable();
   auto& s = r.scene();
-  s.oinkers[0].speed = 0;
-  s.oinkers[0].gfx->x = r.hero().x;
-  s.oinkers[0].gfx->y = r.hero().y;
+  auto& oinker = s.cast()->oinkers[0];
+  oinker.setSpeed(0);
+  oinker.sprite()->x = r.hero().x;
+  oinker.sprite()->y = r.hero().y;
   r.h.wait(300);
   EXPECT_FALSE(s.dead());
   EXPECT_TRUE(s.waiting());
@@ -163,7 +164,7 @@ TEST(Hero, HazardsPassThroughItWhileItWaitsInTheDoor) {
 TEST(Hero, StaysOnTheFloorAndInsideTheEdgesWithTheDoorShut) {
   BridgeRun r(1);
   auto& s = r.scene();
-  s.max_num_fbs = 0;
+  s.cast()->fireballs.setCount(0);
   r.untilPlayable();
   r.grab();
   r.moveFinger(r.fingerX + 2, r.fingerY);
@@ -238,23 +239,23 @@ struct BugCase {
 
 class BugRate : public ::testing::TestWithParam<BugCase> {};
 
-TEST_P(BugRate, StepsWhenTheSharedCounterDividesEvenly) {
+TEST_P(BugRate, StepsWhenItsCounterDividesEvenly) {
   const auto c = GetParam();
   BridgeRun r(26);   // two bugs
   r.untilPlayable();
-  auto& s = r.scene();
-  s.bugs[0].speed = c.speed;
-  s.bugFrame = 0;
+  auto& bug = r.scene().cast()->bugs[0];
+  bug.setSpeed(c.speed);
+  bug.setCounter(0);
   int moves = 0;
-  double lastX = s.bugs[0].gfx->x, lastY = s.bugs[0].gfx->y;
+  double lastX = bug.sprite()->x, lastY = bug.sprite()->y;
   for (int i = 0; i < 101; ++i) {
-    s.moveBugs();
-    if (s.bugs[0].gfx->x != lastX || s.bugs[0].gfx->y != lastY) ++moves;
-    lastX = s.bugs[0].gfx->x;
-    lastY = s.bugs[0].gfx->y;
+    bug.tick();
+    if (bug.sprite()->x != lastX || bug.sprite()->y != lastY) ++moves;
+    lastX = bug.sprite()->x;
+    lastY = bug.sprite()->y;
   }
   EXPECT_EQ(moves, c.movesPer101);
-  EXPECT_EQ(s.bugFrame, 0) << "the counter starts again after 101";
+  EXPECT_EQ(bug.counter(), 0) << "the counter starts again after 101";
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, BugRate,
@@ -279,17 +280,17 @@ TEST(Creatures, OinkerHopTakes700MsAndTurnsItRound) {
   BridgeRun r(15);
   r.untilPlayable();
   auto& s = r.scene();
-  auto& o = s.oinkers[0];
+  auto& o = s.cast()->oinkers[0];
   double jumpAt = -1, landAt = -1;
   during(r, 10000, [&] {
-    if (jumpAt < 0 && o.direction == bridge::OinkerState::JumpUp) jumpAt = r.h.engine().now();
-    if (jumpAt >= 0 && landAt < 0 && o.direction == bridge::OinkerState::Reversed)
+    if (jumpAt < 0 && o.state() == bridge::OinkerState::JumpUp) jumpAt = r.h.engine().now();
+    if (jumpAt >= 0 && landAt < 0 && o.state() == bridge::OinkerState::Reversed)
       landAt = r.h.engine().now();
   });
   ASSERT_GE(jumpAt, 0);
   ASSERT_GE(landAt, 0);
   EXPECT_NEAR(landAt - jumpAt, 700, 2 * qm::Engine::kStepMs);
-  EXPECT_EQ(o.gfx->xScale, -1) << "trots right after the first hop";
+  EXPECT_EQ(o.sprite()->xScale, -1) << "trots right after the first hop";
 }
 
 struct ForkCase {
@@ -304,11 +305,11 @@ TEST_P(Pitchforks, NeverDropOverAnActiveTrapDoor) {
   BridgeRun r(c.level);
   r.untilPlayable();
   auto& s = r.scene();
-  s.max_num_fbs = 0;
+  s.cast()->fireballs.setCount(0);
   std::set<int> dropped;
   during(r, 12000, [&] {
     for (int n = 1; n <= 6; ++n)
-      if (s.fork[n - 1]) dropped.insert(n);
+      if (s.cast()->pitchforks.out(n)) dropped.insert(n);
   });
   for (int n = 1; n <= 6; ++n) {
     if (n == c.never)
@@ -331,16 +332,16 @@ TEST(Spikes, OnlyCountedSpikesShowAndMasksKillExactlyWhileOut) {
   r.untilPlayable();
   int outFrames = 0, lowWithBody = 0, longest = 0, bodyFrames = 0;
   during(r, 6000, [&] {
-    const int entry = s.spikes[0].gfx->frame();
-    const bool body = s.spikes[0].mask->body() != nullptr;
+    const int entry = s.cast()->spikes[0].sprite()->frame();
+    const bool body = s.cast()->spikes[0].mask()->body() != nullptr;
     if (entry != 1) ++outFrames;
     if (body) ++bodyFrames;
     // The tick sees the new entry one step after the animation shows it and
     // defers the body change by 10 ms: at most two steps of lag.
     lowWithBody = body && entry == 1 ? lowWithBody + 1 : 0;
     longest = std::max(longest, lowWithBody);
-    EXPECT_EQ(s.spikes[1].mask->body(), nullptr);
-    EXPECT_EQ(s.spikes[2].mask->body(), nullptr);
+    EXPECT_EQ(s.cast()->spikes[1].mask()->body(), nullptr);
+    EXPECT_EQ(s.cast()->spikes[2].mask()->body(), nullptr);
   });
   EXPECT_GT(outFrames, 0);
   EXPECT_GT(bodyFrames, 0);
@@ -361,19 +362,19 @@ TEST_P(TrapDoor, FloorGoesAwayOnlyWhenActive) {
   const auto c = GetParam();
   BridgeRun r(c.level);
   auto& s = r.scene();
-  s.max_num_fbs = 0;
+  s.cast()->fireballs.setCount(0);
   int gone = 0;
   std::vector<double> opened;
   bool was = false;
   during(r, 8000, [&] {
-    const bool removed = s.ground[2]->body() == nullptr;
+    const bool removed = s.cast()->trapDoor.floor(2)->body() == nullptr;
     if (removed) ++gone;
     if (removed && !was) opened.push_back(r.h.engine().now());
     was = removed;
   });
   if (!c.active) {
     EXPECT_EQ(gone, 0);
-    EXPECT_NEAR(s.trap->x, c.level % 2 ? 0.805 * r.W() : r.W() - 0.805 * r.W(), 1e-9);
+    EXPECT_NEAR(s.cast()->trapDoor.door()->x, c.level % 2 ? 0.805 * r.W() : r.W() - 0.805 * r.W(), 1e-9);
     return;
   }
   ASSERT_GE(opened.size(), 2u);
@@ -394,10 +395,12 @@ TEST(Fireballs, TwoAreNeverThrownInTheSameSecond) {
   std::vector<std::int64_t> throws;
   std::optional<std::int64_t> l1, l2;
   during(r, 30000, [&] {
-    if (s.last_fb1 != l1 && s.last_fb1) throws.push_back(*s.last_fb1);
-    if (s.last_fb2 != l2 && s.last_fb2) throws.push_back(*s.last_fb2);
-    l1 = s.last_fb1;
-    l2 = s.last_fb2;
+    const auto& t1 = s.cast()->fireballs[0].thrownAt;
+    const auto& t2 = s.cast()->fireballs[1].thrownAt;
+    if (t1 != l1 && t1) throws.push_back(*t1);
+    if (t2 != l2 && t2) throws.push_back(*t2);
+    l1 = t1;
+    l2 = t2;
   });
   ASSERT_GT(throws.size(), 4u);
   std::set<std::int64_t> seconds(throws.begin(), throws.end());
@@ -544,12 +547,12 @@ TEST(Fireballs, ALandedFireballStillKills) {
   BridgeRun r(1);
   auto& s = r.scene();
   r.untilPlayable();
-  auto* f = s.fireballs[0].gfx.get();
+  auto* f = s.cast()->fireballs[0].sprite();
   // Wait for the first fireball to land; keep it lying there (no new throw)
   // while it fades to half.
   for (int i = 0; i < 600 && !(f->alpha < 1 && std::fabs(f->y - 0.74 * r.H()) < 1); ++i)
     r.frames(1);
-  s.max_num_fbs = 0;
+  s.cast()->fireballs.setCount(0);
   r.h.wait(600);
   ASSERT_EQ(f->alpha, 0.5);
   f->x = 0.4 * r.W();

@@ -13,6 +13,7 @@
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ TEST(Harness, OwnsAFreshDataDirOnlyWhenNoneGiven) {
   }
   EXPECT_FALSE(std::filesystem::exists(tmp)) << "temporary data dir left behind";
 
-  const std::string mine = (std::filesystem::temp_directory_path() / "qm-harness-given").string();
-  std::filesystem::remove_all(mine);
+  const qm_test::TempDir given("qm-harness-given");
+  const std::string mine = (given / "data").string();
   {
     app::RunOptions o = bare();
     o.dataDir = mine;
@@ -292,7 +293,8 @@ TEST(ScriptRunner, StreamAnswersEachStateAsItArrives) {
 }
 
 TEST(Recorder, ReplayDeliversTheSameTouchesAtTheSameSteps) {
-  const std::string path = (std::filesystem::temp_directory_path() / "qm-recorded.qms").string();
+  const qm_test::TempDir tmp("qm-recorded");
+  const std::string path = (tmp / "session.qms").string();
   std::vector<SeenTouch> live;
   {
     // A "live" session: input queued between steps, as the window loop does.
@@ -351,7 +353,8 @@ TEST(Harness, StartUpNamesAMissingEssentialAsset) {
       const auto& names = app::essentialAssets();
       EXPECT_NE(std::find(names.begin(), names.end(), rel), names.end()) << rel << " is not checked";
     }
-  const fs::path dir = fs::temp_directory_path() / "qm-partial-res";
+  const qm_test::TempDir tmp("qm-partial-res");
+  const fs::path dir = tmp / "res";
   for (const char* gone : {"gfx/coin.png", "sprites/main_char_run.png", "sfx/theme.mp3",
                            "sfx/harp.mp3", "inner-sanctum.regular.ttf", "share_img.png"}) {
     SCOPED_TRACE(gone);

@@ -10,6 +10,7 @@
 #include "app/input_map.h"
 #include "app/recorder.h"
 #include "engine/engine.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -201,7 +202,8 @@ TEST_F(MapperFixture, KeyNames) {
 }
 
 TEST_F(MapperFixture, TheRecorderGetsWhatTheEngineGets) {
-  const std::string path = (std::filesystem::temp_directory_path() / "qm-mapper-rec.qms").string();
+  const qm_test::TempDir tmp("qm-mapper-rec");
+  const std::string path = (tmp / "rec.qms").string();
   app::Recorder rec;
   ASSERT_TRUE(rec.open(path, 1080, 2160, 1700000000, 1));
   start(1080, 2160, &rec);
