@@ -25,6 +25,12 @@ constexpr double kDegPerRad = 180.0 / kPi;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr double kMinExtent = 0.5;   // content units: smallest box half-size / circle radius
+// A kinematic body whose object moved by at most this much since the last
+// step glides there by velocity during the step; a longer move (a wrap to
+// the other side, a new place) is a teleport. Both stay well inside what
+// Box2D lets a body move in one step (2 m, a quarter turn).
+constexpr float kMaxGlide = 1.0f;                        // metres per step
+constexpr float kMaxGlideTurn = static_cast<float>(kPi / 3);   // radians per step
 
 // Box2D aborts on NaN and infinite inputs (its assertions are compiled in),
 // so every number crosses over through these. A value that is not finite
@@ -66,6 +72,11 @@ double polygonArea(const std::vector<Vec2>& v) {
 // plus the Box2D object behind them.
 struct BodyRec final : Body {
   b2Body* b2 = nullptr;
+  // Gliding for the current step: the velocities the body had before the
+  // glide was added, given back after the step.
+  bool gliding = false;
+  b2Vec2 ownVelocity{0.0f, 0.0f};
+  float ownSpin = 0.0f;
 };
 struct JointRec final : TouchJoint {
   b2MouseJoint* b2 = nullptr;
@@ -301,6 +312,27 @@ struct Physics::Impl {
     joints.erase(std::remove_if(joints.begin(), joints.end(),
                                 [&](const auto& j) { return j->b2->GetBodyB() == b->b2; }),
                  joints.end());
+  }
+
+  // Moves kinematic body `b` to `to`/`angle` over the coming step of `dt`
+  // seconds by adding the velocities that reach it, instead of teleporting:
+  // a teleport rebuilds the body's broad-phase entries and makes the world
+  // search for new contacts again. Returns false, changing nothing, when
+  // the move is too long to glide.
+  static bool glide(BodyRec& b, const b2Vec2& to, float angle, float dt) {
+    const b2Vec2 d = to - b.b2->GetPosition();
+    const float turn = angle - b.b2->GetAngle();
+    if (!(d.LengthSquared() <= kMaxGlide * kMaxGlide) || !(std::fabs(turn) <= kMaxGlideTurn))
+      return false;
+    if (!b.gliding) {
+      b.ownVelocity = b.b2->GetLinearVelocity();
+      b.ownSpin = b.b2->GetAngularVelocity();
+      b.gliding = true;
+    }
+    const float inv = 1.0f / dt;
+    b.b2->SetLinearVelocity(b.ownVelocity + inv * d);
+    b.b2->SetAngularVelocity(b.ownSpin + inv * turn);
+    return true;
   }
 
   // Destroys the body at index i. The object, if it still exists, forgets it.
@@ -551,6 +583,8 @@ void Physics::step(double dtSeconds) {
   if (!m.world) return;
 
   // 1. Bodies whose object is gone go with it; moved objects move their body.
+  const bool stepping = !m.paused && dtSeconds > 0;
+  const float dt = static_cast<float>(dtSeconds);
   for (std::size_t i = 0; i < m.bodies.size();) {
     BodyRec* b = m.bodies[i].get();
     DisplayObject* o = b->object();
@@ -567,7 +601,10 @@ void Physics::step(double dtSeconds) {
         ++i;
         continue;
       }
-      b->b2->SetTransform(toWorld(o->x, o->y), static_cast<float>(o->rotation / kDegPerRad));
+      const b2Vec2 to = toWorld(o->x, o->y);
+      const float angle = static_cast<float>(o->rotation / kDegPerRad);
+      if (!(b->type_ == BodyType::Kinematic && stepping && m.glide(*b, to, angle, dt)))
+        b->b2->SetTransform(to, angle);
       if (b->type_ != BodyType::Static) b->b2->SetAwake(true);
       b->lastX_ = o->x;
       b->lastY_ = o->y;
@@ -581,9 +618,15 @@ void Physics::step(double dtSeconds) {
   if (m.beforeWorldStep) m.beforeWorldStep();
   m.world->Step(static_cast<float>(dtSeconds), kVelocityIterations, kPositionIterations);
 
-  // 3. Moving bodies write their place back to their object.
+  // 3. Moving bodies write their place back to their object; gliders get
+  // their own velocities back.
   for (auto& bp : m.bodies) {
     BodyRec* b = bp.get();
+    if (b->gliding) {
+      b->b2->SetLinearVelocity(b->ownVelocity);
+      b->b2->SetAngularVelocity(b->ownSpin);
+      b->gliding = false;
+    }
     if (b->type_ == BodyType::Static || !b->b2->IsAwake()) continue;
     DisplayObject* o = b->obj_;   // alive: checked in 1 and nothing ran since
     const b2Vec2& p = b->b2->GetPosition();

@@ -3,9 +3,13 @@
 // 30 content units per metre; gravity 9.8 m/s² downward by default. A body is
 // attached to a display object: its position is the object's (x, y) in its
 // parent (the anchor point, normally the centre) and its angle the object's
-// rotation. Setting x/y/rotation of an object moves its body before the next
-// step; after each step dynamic and kinematic bodies write their position and
-// rotation back. Collision-began events are collected during the step and
+// rotation. Setting x/y/rotation of an object moves its body at the next
+// step: a static or dynamic body is put there before the step; a kinematic
+// body moved by less than 30 units and 60° glides there during the step,
+// by a velocity added for that step alone (so what it meets is found as it
+// moves, and what it pushes moves with it), and is otherwise put there
+// too. After each step dynamic and kinematic bodies write their position
+// and rotation back. Collision-began events are collected during the step and
 // delivered after it, never from inside Box2D's callbacks; bodies may be
 // added or removed from a collision listener. Events name bodies: a pair of
 // bodies makes at most one event per step, whatever their fixtures.

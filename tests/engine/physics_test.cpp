@@ -143,6 +143,74 @@ TEST_F(PhysicsTest, MovingTheObjectMovesItsBody) {
   EXPECT_NEAR(ball->y, 200, 0.01);
 }
 
+// A kinematic body moved a little by the game (a tween, a mover's tick)
+// glides there by velocity during the step; a long move or a paused world
+// puts it there. Either way it ends where it was put, plus its own motion,
+// and keeps the velocities the game gave it.
+TEST_F(PhysicsTest, KinematicBodiesGlideShortMovesAndJumpLongOnes) {
+  physics.setGravity(0, 0);
+  const struct {
+    const char* what;
+    double dx, turn, ownVx;
+    bool paused, glides;
+  } cases[] = {
+      {"a tween's step", 10, 0, 0, false, true},
+      {"a turning step with a velocity of its own", -12, 30, 30, false, true},
+      {"a wrap to the other side", 300, 0, 0, false, false},
+      {"a turn past 60 degrees", 0, 120, 0, false, false},
+      {"a paused world", 10, 0, 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    physics.start();
+    Rect* k = rect(100, 100);
+    Body* kb = physics.addBody(k, {BodyType::Kinematic, {ShapeDef::box(10, 10)}, "lift"});
+    kb->setLinearVelocity(c.ownVx, 0);
+    steps(1);
+    const double x0 = k->x;
+    k->x = x0 + c.dx;
+    k->rotation = c.turn;
+    Vec2 during{};
+    physics.setBeforeWorldStep([&] { during = kb->linearVelocity(); });
+    if (c.paused) physics.pause();
+    steps(1);
+    physics.setBeforeWorldStep(nullptr);
+    const double moved = c.paused ? 0 : c.ownVx * kDt;
+    EXPECT_NEAR(k->x, x0 + c.dx + moved, 1e-3);
+    EXPECT_NEAR(k->rotation, c.turn, 1e-3);
+    EXPECT_NEAR(box2d::body(*kb)->GetPosition().x * Physics::kScale, x0 + c.dx + moved, 1e-3);
+    if (!c.paused) EXPECT_NEAR(during.x, c.glides ? c.ownVx + c.dx / kDt : c.ownVx, 0.1);
+    EXPECT_NEAR(kb->linearVelocity().x, c.ownVx, 1e-3) << "its own velocity comes back";
+    EXPECT_NEAR(kb->angularVelocity(), 0, 1e-3);
+    physics.stop();
+    k->removeSelf();
+  }
+}
+
+// A gliding kinematic body carries what it pushes; one that jumps away
+// leaves a body it touched at rest.
+TEST_F(PhysicsTest, GlidersPushAndJumpersLeaveAlone) {
+  physics.setGravity(0, 0);
+  Rect* paddle = rect(0, 0, 20, 20);
+  Rect* ball = rect(20.5, 0, 20, 20);
+  physics.addBody(paddle, {BodyType::Kinematic, {ShapeDef::box(20, 20)}, "paddle"});
+  Body* bb = physics.addBody(ball, {BodyType::Dynamic, {ShapeDef::box(20, 20)}, "ball"});
+  steps(1);
+  for (int i = 1; i <= 10; ++i) {
+    paddle->x = 2.0 * i;
+    steps(1);
+  }
+  EXPECT_GT(bb->linearVelocity().x, 60) << "pushed at the paddle's 120 units/s";
+  EXPECT_GE(ball->x, paddle->x + 19);
+  bb->setLinearVelocity(0, 0);
+  ball->x = paddle->x + 20.2;
+  steps(2);
+  paddle->x = -400;   // wraps away
+  steps(1);
+  EXPECT_NEAR(bb->linearVelocity().x, 0, 1e-3);
+  EXPECT_NEAR(paddle->x, -400, 1e-3);
+}
+
 TEST_F(PhysicsTest, DefaultShapeIsTheObjectsBoxAtItsAnchor) {
   Rect* r = rect(100, 100, 40, 20);
   r->anchorX = 0;
