@@ -106,6 +106,7 @@ void Harness::start(const RunOptions& o) {
   engine_ = std::make_unique<qm::Engine>(cfg);
   if (o.startGame) {
     game::start();
+    gameStarted_ = true;
     engine_->dispatchSystem("applicationStart");
   }
 }
@@ -169,7 +170,7 @@ void Harness::key(const std::string& name, qm::KeyPhase phase) {
 }
 
 void Harness::set(const std::string& key, const nlohmann::json& value) {
-  if (engine_->hooks().putSetting) engine_->hooks().putSetting(key, value);
+  settings_mgr::putSetting(key, value);
 }
 
 void Harness::gotoScene(const std::string& scene, qm::Effect e, double ms) {

@@ -45,7 +45,10 @@ class Harness {
   void tap(double x, double y);             // began, one step, ended, one step
   void drag(double x1, double y1, double x2, double y2, double ms, int id = 0);
   void key(const std::string& name, qm::KeyPhase phase);
-  void set(const std::string& key, const nlohmann::json& value);   // putSetting
+  // The game's putSetting (the settings store of the documents directory).
+  void set(const std::string& key, const nlohmann::json& value);
+  // Whether this harness started the game (RunOptions::startGame).
+  bool gameStarted() const { return gameStarted_; }
   void gotoScene(const std::string& scene, qm::Effect e = qm::Effect::None, double ms = 0);
   nlohmann::json state();                   // the automation state (clears events)
   bool screenshot(const std::string& path, std::string* why = nullptr);
@@ -68,6 +71,7 @@ class Harness {
   std::function<void()> stepHook_;
   std::string dataDir_;
   bool ownsDataDir_ = false;
+  bool gameStarted_ = false;
 };
 
 }  // namespace app

@@ -207,7 +207,7 @@ bool ScriptRunner::run(const Command& c) {
       h_.key(engineKeyName(c.text), c.keyPhase);
       break;
     case K::Set:
-      if (!h_.engine().hooks().putSetting) {
+      if (!h_.gameStarted()) {
         reportScriptError(err_, c.line, "set: the game has no settings store");
         return false;
       }

@@ -36,6 +36,7 @@
 #include "engine/texture.h"
 #include "game/config.h"
 #include "game/main.h"
+#include "game/util/settings_mgr.h"
 
 namespace app {
 
@@ -419,12 +420,11 @@ int runWindow(const AppOptions& o, const char* argv0) {
       qm::Files::setBackgroundWrites(true);
       game::start();
       prefetchPictures();
-      if (g.recorder.isOpen() && g.engine->hooks().settings)
-        g.recorder.settings(g.engine->hooks().settings());   // the replay starts from these
+      if (g.recorder.isOpen())
+        g.recorder.settings(settings_mgr::table());   // the replay starts from these
       g.engine->dispatchSystem("applicationStart");
       // The player starts later levels with their progress set, as here.
-      if (o.autopilot && o.firstLevel > 1 && g.engine->hooks().putSetting)
-        g.engine->hooks().putSetting("level", o.firstLevel);
+      if (o.autopilot && o.firstLevel > 1) settings_mgr::putSetting("level", o.firstLevel);
 
       FrameStats stats;
       openStats(o, stats);

@@ -69,11 +69,12 @@ struct EngineConfig {
   int artDensity = 0;
 };
 
-// Hooks the game gives the automation harness.
-struct AutomationHooks {
-  std::function<nlohmann::json()> settings;                               // whole table
-  std::function<void(const std::string&, const nlohmann::json&)> putSetting;
-};
+// A part of the automation state that the program on the engine adds:
+// called with the state built so far (time, clock, scene, content, scene
+// variables), it adds members of its own. The named objects and the events
+// are added after every contributor has run, so what a contributor logs is
+// in the same state's events.
+using StateContributor = std::function<void(nlohmann::json& state)>;
 
 class Engine {
  public:
@@ -107,7 +108,6 @@ class Engine {
   Files& files() { return files_; }
   Platform& platform() { return platform_; }
   Random& random() { return random_; }
-  AutomationHooks& hooks() { return hooks_; }
 
   // Enter-frame listeners, run in order of registration. With an owner the
   // listener is removed when the owner is removed. Like every listener it is
@@ -150,6 +150,8 @@ class Engine {
 
   // Automation: the whole state as one JSON object (see the app's script docs).
   nlohmann::json state();
+  // Contributors run in order of registration, for the engine's life.
+  void addStateContributor(StateContributor fn);
 
  private:
   EngineConfig cfg_;
@@ -167,7 +169,7 @@ class Engine {
   Files files_;
   Platform platform_;
   Random random_;
-  AutomationHooks hooks_;
+  std::vector<StateContributor> stateContributors_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<Renderer> renderer_;

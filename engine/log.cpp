@@ -10,6 +10,7 @@ namespace qm {
 
 namespace {
 EventRecord g_events;
+std::vector<std::string> g_declared;   // lists every record holds
 bool g_echo = true;
 bool g_verbose = false;
 
@@ -82,11 +83,38 @@ CaughtStderr::~CaughtStderr() {
 void setVerbose(bool on) { g_verbose = on; }
 bool verbose() { return g_verbose; }
 
+const std::vector<nlohmann::json>& EventRecord::list(const std::string& name) const {
+  static const std::vector<nlohmann::json> none;
+  const auto it = lists.find(name);
+  return it == lists.end() ? none : it->second;
+}
+
+std::vector<std::string> EventRecord::strings(const std::string& name) const {
+  std::vector<std::string> out;
+  for (const nlohmann::json& e : list(name)) out.push_back(e.is_string() ? e.get<std::string>() : "");
+  return out;
+}
+
+void declareEventList(const std::string& name) {
+  for (const std::string& d : g_declared)
+    if (d == name) return;
+  g_declared.push_back(name);
+  g_events.lists.try_emplace(name);
+}
+
+void recordEvent(const std::string& name, nlohmann::json entry) {
+  g_events.lists[name].push_back(std::move(entry));
+}
+
 EventRecord& events() { return g_events; }
 
 EventRecord takeEvents() {
   EventRecord out = std::move(g_events);
   g_events = EventRecord{};
+  for (const std::string& d : g_declared) {
+    g_events.lists.try_emplace(d);
+    out.lists.try_emplace(d);
+  }
   return out;
 }
 
@@ -94,9 +122,7 @@ void trimEvents(std::size_t maxPerList) {
   auto trim = [&](auto& v) {
     if (v.size() > maxPerList) v.erase(v.begin(), v.end() - static_cast<std::ptrdiff_t>(maxPerList));
   };
-  trim(g_events.sounds);
-  trim(g_events.badges);
-  trim(g_events.analytics);
+  for (auto& [name, entries] : g_events.lists) trim(entries);
   trim(g_events.console);
 }
 

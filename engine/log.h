@@ -4,10 +4,11 @@
 // module; `print` is the game's own debug line, written to standard error
 // only when verbose (--verbose). Both keep their line in the event record
 // so the automation `state` can show what happened since the last query.
-// The game records sounds, badges and analytics calls the same way.
+// A program keeps lists of its own events in the same record (recordEvent).
 #pragma once
 #include <cstdio>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -40,16 +41,27 @@ class CaughtStderr {
   int saved_ = -1;
 };
 
-// What happened since the previous `takeEvents()`.
+// What happened since the previous `takeEvents()`: the console lines and
+// the program's own lists, by name, each entry one JSON value in the order
+// recorded. A declared list is in every record, empty or not.
 struct EventRecord {
-  std::vector<std::string> sounds;       // operation names of sounds that really started
-  std::vector<std::string> badges;       // ids passed to unlock_badge
-  std::vector<nlohmann::json> analytics; // [category, action, detail]
-  std::vector<std::string> console;      // console lines
+  std::vector<std::string> console;                              // console lines
+  std::map<std::string, std::vector<nlohmann::json>> lists;
+
+  // The entries of list `name` (none when nothing was recorded in it).
+  const std::vector<nlohmann::json>& list(const std::string& name) const;
+  // The same for a list of strings; an entry that is not a string reads "".
+  std::vector<std::string> strings(const std::string& name) const;
 };
 
-EventRecord& events();          // the live record (append to its vectors)
-EventRecord takeEvents();       // returns the record and clears it
+// A list every record holds from now on, so a reader sees it even while
+// nothing happened (declaring it again does nothing).
+void declareEventList(const std::string& name);
+// Appends `entry` to the live record's list `name` (made when new).
+void recordEvent(const std::string& name, nlohmann::json entry);
+
+EventRecord& events();          // the live record
+EventRecord takeEvents();       // returns the record and clears it (declared lists stay, empty)
 // Keep at most `maxPerList` newest entries in each list (a windowed run has
 // nobody taking the record, so the engine trims it every step).
 void trimEvents(std::size_t maxPerList);

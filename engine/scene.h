@@ -32,8 +32,6 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/display.h"
 
 namespace qm {
@@ -50,9 +48,6 @@ class Scene {
   virtual void show(ScenePhase) {}
   virtual void hide(ScenePhase) {}
   virtual void destroy() {}
-  // For the automation state: the screen's flags and carried counts.
-  virtual nlohmann::json flags() const { return nlohmann::json::object(); }
-  virtual nlohmann::json counts() const { return nullptr; }
 
   Group& view() { return *view_; }
   const std::string& name() const { return name_; }

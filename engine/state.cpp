@@ -88,18 +88,11 @@ nlohmann::json Engine::state() {
                   {"xMin", stateNumber(c.xMin)}, {"yMin", stateNumber(c.yMin)},
                   {"xMax", stateNumber(c.xMax)}, {"yMax", stateNumber(c.yMax)}};
 
-  json settings = json::object();
-  if (hooks().settings) settings = hooks().settings();
-  s["settings"] = std::move(settings);
-
   json vars = json::object();
   for (const auto& [k, v] : scenes().vars()) vars[k] = v;
   s["vars"] = std::move(vars);
 
-  Scene* cur = scenes().current();
-  json flags = cur ? cur->flags() : json::object();
-  s["flags"] = flags.is_null() ? json::object() : flags;
-  s["counts"] = cur ? cur->counts() : json(nullptr);
+  for (const StateContributor& add : stateContributors_) add(s);
 
   json objects = json::object();
   forEachNamedObject(*this, [&](DisplayObject& o) {
@@ -109,13 +102,19 @@ nlohmann::json Engine::state() {
   s["objects"] = std::move(objects);
 
   EventRecord ev = takeEvents();
-  json analytics = json::array();
-  for (auto& a : ev.analytics) analytics.push_back(std::move(a));
-  s["events"] = {{"sounds", ev.sounds},
-                 {"badges", ev.badges},
-                 {"analytics", std::move(analytics)},
-                 {"console", ev.console}};
+  json events = json::object();
+  for (auto& [name, entries] : ev.lists) {
+    json list = json::array();
+    for (auto& e : entries) list.push_back(std::move(e));
+    events[name] = std::move(list);
+  }
+  events["console"] = std::move(ev.console);
+  s["events"] = std::move(events);
   return s;
+}
+
+void Engine::addStateContributor(StateContributor fn) {
+  if (fn) stateContributors_.push_back(std::move(fn));
 }
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "game/config.h"
+#include "game/ui/screen.h"
 #include "game/ui/screens.h"
 #include "game/util/services.h"
 #include "game/util/settings_mgr.h"
@@ -98,12 +99,9 @@ void start() {
   // GN starts with both login flags false; ANAL needs no set-up.
   GN::reset_for_tests();
 
-  // The scenes, and what the automation harness reads and writes.
+  // The scenes, and what the automation state shows of the game.
   register_all_scenes();
-  eng.hooks().settings = [] { return settings_mgr::table(); };
-  eng.hooks().putSetting = [](const std::string& k, const nlohmann::json& v) {
-    settings_mgr::putSetting(k, v);
-  };
+  add_state_sections(eng);
 
   // The application has started: open the splash screen, no effect.
   eng.addSystemListener([](const std::string& type) {

@@ -16,6 +16,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "game/ui/screen.h"
 
 namespace app::autopilot {
 
@@ -672,10 +673,9 @@ struct Pilot::Impl {
     qm::Engine& e = h.engine();
     json st = json::object();
     st["scene"] = e.scenes().currentName();
-    qm::Scene* cur = e.scenes().current();
-    json f = cur ? cur->flags() : json::object();
-    st["flags"] = f.is_null() ? json::object() : f;
-    st["counts"] = cur ? cur->counts() : json(nullptr);
+    const qm::Scene* cur = e.scenes().current();
+    st["flags"] = game::screen_flags(cur);
+    st["counts"] = game::screen_counts(cur);
     json objects = json::object();
     for (const char* n : {"gfx_player_run", "gfx_chest"}) {
       const json o = h.objectState(n);

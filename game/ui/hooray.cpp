@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "game/main.h"
 #include "game/ui/menu_kit.h"
+#include "game/ui/screen.h"
 #include "game/ui/screens.h"
 #include "game/util/progress.h"
 #include "game/util/services.h"
@@ -17,7 +18,7 @@ constexpr double kHarpMs = 100;      // after the screen has come in
 constexpr double kLeaveMs = 250;     // after the button's pulse
 constexpr double kCrossFadeMs = 750;
 
-class Hooray : public qm::Scene {
+class Hooray : public Screen {
  public:
   void create() override {
     auto& v = view();

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "game/main.h"
 #include "game/ui/menu_kit.h"
+#include "game/ui/screen.h"
 #include "game/ui/screens.h"
 #include "game/util/progress.h"
 #include "game/util/services.h"
@@ -33,7 +34,7 @@ struct Button {
   bool tapped = false;
 };
 
-class Menu : public qm::Scene {
+class Menu : public Screen {
  public:
   void create() override {
     auto& v = view();

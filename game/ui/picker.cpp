@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "game/main.h"
 #include "game/ui/menu_kit.h"
+#include "game/ui/screen.h"
 #include "game/ui/screens.h"
 #include "game/util/progress.h"
 #include "game/util/services.h"
@@ -45,7 +46,7 @@ constexpr std::array<std::array<double, 2>, kStages> kStagePlace{{
     {0.5, 0.74},
 }};
 
-class Picker : public qm::Scene {
+class Picker : public Screen {
  public:
   void create() override {
     auto& v = view();

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "game/main.h"
 #include "game/ui/menu_kit.h"
+#include "game/ui/screen.h"
 #include "game/ui/screens.h"
 #include "game/util/progress.h"
 #include "game/util/services.h"
@@ -38,7 +39,7 @@ constexpr std::array<Credit, 3> kCredits{{
     {"Thanks", {"Box2D", "Junicode", "FluidR3 GM"}},
 }};
 
-class Info : public qm::Scene {
+class Info : public Screen {
  public:
   void create() override {
     auto& v = view();

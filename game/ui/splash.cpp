@@ -2,6 +2,7 @@
 // menu (which opens on the same picture) with the theme starting.
 #include "engine/engine.h"
 #include "game/ui/menu_kit.h"
+#include "game/ui/screen.h"
 #include "game/ui/screens.h"
 #include "game/util/services.h"
 #include "game/util/sfx_mgr.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr double kHoldMs = 3000;   // from the splash having come in to the menu
 
-class Splash : public qm::Scene {
+class Splash : public Screen {
  public:
   void create() override {
     menu_kit::background(view());

@@ -67,7 +67,7 @@ std::string badge_identifier(const std::string& id) {
 }
 
 void unlock_badge(const std::string& id) {
-  qm::events().badges.push_back(id);
+  qm::recordEvent(event_list::kBadges, id);
   if (!st().loggedIn) {
     login();
     return;
@@ -92,7 +92,7 @@ void reset_for_tests() { st() = State{}; }
 namespace ANAL {
 
 void log(const nlohmann::json& category, const nlohmann::json& action, const nlohmann::json& detail) {
-  qm::events().analytics.push_back(nlohmann::json::array({category, action, detail}));
+  qm::recordEvent(event_list::kAnalytics, nlohmann::json::array({category, action, detail}));
 }
 
 }  // namespace ANAL

@@ -5,6 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+// The game's lists in the run's event record (engine/log.h), as the
+// automation state names them.
+namespace event_list {
+inline constexpr const char* kSounds = "sounds";        // operation names of sounds that really started
+inline constexpr const char* kBadges = "badges";        // ids passed to GN::unlock_badge
+inline constexpr const char* kAnalytics = "analytics";  // [category, action, detail] of ANAL::log
+}  // namespace event_list
+
 namespace GN {
 bool is_init();
 void login();

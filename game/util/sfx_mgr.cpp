@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/util/services.h"
 #include "game/util/settings.h"
 
 namespace {
@@ -22,7 +23,7 @@ qm::Audio& audio() { return qm::engine().audio(); }
 // Play `s` (loops -1 endless, 0 once); records `name` when it really started.
 int start(const char* name, qm::SoundId s, int loops) {
   const int ch = audio().play(s, loops);
-  if (ch >= 0) qm::events().sounds.emplace_back(name);
+  if (ch >= 0) qm::recordEvent(event_list::kSounds, name);
   return ch;
 }
 

@@ -251,12 +251,12 @@ TEST_F(EngineTest, WindowedRunsKeepTheEventRecordBoundedHeadlessOnesKeepAll) {
     Engine& e = start();
     takeEvents();
     for (int i = 0; i < 3000; ++i) {
-      events().sounds.push_back("coin");
+      recordEvent("found", "coin");
       print("line");
     }
     steps(600);
     const EventRecord r = takeEvents();
-    EXPECT_EQ(r.sounds.size(), headless ? 3000u : 1000u);
+    EXPECT_EQ(r.list("found").size(), headless ? 3000u : 1000u);
     EXPECT_EQ(r.console.size(), headless ? 3000u : 1000u);
     (void)e;
     eng.reset();

@@ -30,6 +30,7 @@
 #include "game/ui/play/hud.h"
 #include "game/ui/play/sheets.h"
 #include "game/ui/play/tally.h"
+#include "game/ui/screen.h"
 
 namespace play {
 
@@ -49,7 +50,7 @@ class Subscription {
 
 struct ScreenPeer;   // tests that set up a state play cannot reach quickly
 
-class Screen : public qm::Scene {
+class Screen : public game::Screen {
  public:
   enum class Kind { Bridge, Cave };
 

@@ -41,7 +41,7 @@ TEST(CaveControl, WaitsInTheDoorUntilTouchedThenGrowsAndShutsTheDoor) {
   r.grab();
   auto ev = r.events();
   EXPECT_FALSE(s.waiting());
-  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(ev.sounds, "touch")); }
+  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(ev.strings("sounds"), "touch")); }
   EXPECT_TRUE(CaveRun::has(ev.console, "created new physics joint"));
   r.h->frames(1);
   // Keeps the facing of the door until a move sets a direction.
@@ -62,7 +62,7 @@ TEST(CaveControl, ReleasedHeroStaysExactlyWhereItWasLetGo) {
   r.events();
   r.release();
   auto ev = r.events();
-  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(ev.sounds, "release")); }
+  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(ev.strings("sounds"), "release")); }
   EXPECT_TRUE(CaveRun::has(ev.console, "destroy existing physics joint"));
   auto* hero = r.hero();
   const double x = hero->x, y = hero->y;

@@ -39,7 +39,7 @@ TEST(CaveDeath, LosesEverythingCarriedAndTheRetryResetsTheCave) {
   EXPECT_EQ(fx::emitter("gems")->liveCount() > 0, before.gems > 0);
   EXPECT_EQ(fx::emitter("cherries")->liveCount() > 0, before.cherries > 0);
   r.release();   // no release sound while dead
-  if (have_sounds()) { EXPECT_FALSE(CaveRun::has(r.events().sounds, "release")); }
+  if (have_sounds()) { EXPECT_FALSE(CaveRun::has(r.events().strings("sounds"), "release")); }
 
   // The popup is up 900 ms after the death; a touch before that does nothing.
   r.h->wait(300);
@@ -56,8 +56,8 @@ TEST(CaveDeath, LosesEverythingCarriedAndTheRetryResetsTheCave) {
   ev = r.events();
   EXPECT_EQ(settings_mgr::getInt("deaths", -1), 5);
   EXPECT_EQ(settings_mgr::getInt("die_cnt_on_this_screen", -1), 1);
-  ASSERT_FALSE(ev.analytics.empty());
-  EXPECT_EQ(ev.analytics.back(), nlohmann::json::array({"cave", "death", "1|1"}));
+  ASSERT_FALSE(ev.list("analytics").empty());
+  EXPECT_EQ(ev.list("analytics").back(), nlohmann::json::array({"cave", "death", "1|1"}));
   EXPECT_FALSE(s.dead());
   EXPECT_TRUE(s.waiting());
   EXPECT_TRUE(s.armed());
@@ -175,7 +175,7 @@ TEST(CaveDeath, PerScreenDeathCountUnlocksTheBadgeAndTotalDeathsWrap) {
     r.events();
     r.retryAfterDeath();
     auto ev = r.events();
-    EXPECT_EQ(CaveRun::has(ev.badges, "qlm003"), c.badge);
+    EXPECT_EQ(CaveRun::has(ev.strings("badges"), "qlm003"), c.badge);
     EXPECT_EQ(settings_mgr::getInt("deaths", -1), c.deathsAfter);
     EXPECT_EQ(settings_mgr::getInt("die_cnt_on_this_screen", -1), c.onScreen + 1);
   }
@@ -212,7 +212,7 @@ TEST(CaveMenu, IgnoresTapsInTheFirstSecondThenLeavesForThePicker) {
   r.h->wait(1500);
   EXPECT_EQ(r.h->engine().scenes().currentName(), "picker");
   EXPECT_EQ(settings_mgr::getInt("on_deck", 0), 1);   // no progress
-  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(r.events().sounds, "play_bg_music")); }
+  if (have_sounds()) { EXPECT_TRUE(CaveRun::has(r.events().strings("sounds"), "play_bg_music")); }
 }
 
 TEST(CaveMenu, LeavesFromADeathToo) {

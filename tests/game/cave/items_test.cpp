@@ -86,7 +86,7 @@ TEST(CaveItems, TargetSixIsFourItemsThenTheKeyThenTheDoor) {
   ASSERT_TRUE(r.enterExitDoor());
   r.events();
   r.release();   // at the exit: no release sound
-  if (have_sounds()) { EXPECT_FALSE(CaveRun::has(r.events().sounds, "release")); }
+  if (have_sounds()) { EXPECT_FALSE(CaveRun::has(r.events().strings("sounds"), "release")); }
   EXPECT_EQ(settings_mgr::getInt("on_deck", 0), 2);
   EXPECT_EQ(settings_mgr::getInt("level", 0), 2);
   EXPECT_EQ(settings_mgr::getLong("total", 0), 10 + sum * 1);

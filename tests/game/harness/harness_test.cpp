@@ -13,6 +13,8 @@
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "game/ui/screen.h"
+#include "game/util/services.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -147,8 +149,8 @@ TEST(Harness, TapAndDragDeliverTheirTouches) {
   EXPECT_EQ((*seen)[1].phase, qm::TouchPhase::Moved);
 }
 
-// A scene that reports flags and counts, for the state.
-struct FlagScene : qm::Scene {
+// A game screen that reports flags and counts, for the state.
+struct FlagScene : game::Screen {
   nlohmann::json flags() const override { return {{"dead", false}, {"ready", true}}; }
   nlohmann::json counts() const override { return {{"coins", 3}, {"keys", 1}}; }
 };
@@ -161,6 +163,7 @@ TEST(HarnessState, ReportsSceneContentVarsAndNamedObjects) {
   app::Harness h(o);
   qm::Engine& e = h.engine();
   e.scenes().registerScene("play", [] { return std::make_unique<FlagScene>(); });
+  game::add_state_sections(e);
   e.scenes().setVar("from_game", true);
   h.gotoScene("play");
   h.frames(1);
@@ -193,7 +196,7 @@ TEST(HarnessState, ReportsSceneContentVarsAndNamedObjects) {
   EXPECT_EQ(s["scene"], "play");
   EXPECT_EQ(s["content"], (nlohmann::json{{"W", 320.0}, {"H", 640.0}, {"xMin", 0.0},
                                           {"yMin", 0.0}, {"xMax", 320.0}, {"yMax", 640.0}}));
-  EXPECT_EQ(s["settings"], nlohmann::json::object());   // no game: no settings hook
+  EXPECT_EQ(s["settings"], nlohmann::json::object());   // a fresh data directory: an empty store
   EXPECT_EQ(s["vars"], (nlohmann::json{{"from_game", true}}));
   EXPECT_EQ(s["flags"], (nlohmann::json{{"dead", false}, {"ready", true}}));
   EXPECT_EQ(s["counts"], (nlohmann::json{{"coins", 3}, {"keys", 1}}));
@@ -219,11 +222,16 @@ TEST(HarnessState, ReportsSceneContentVarsAndNamedObjects) {
 TEST(HarnessState, EventsAreThoseSinceThePreviousState) {
   app::Harness h(bare());
   qm::setConsoleEcho(false);
-  h.state();
-  qm::print("first line");
-  qm::events().sounds.push_back("coin");
-  qm::events().analytics.push_back({"menu", "tap", "play"});
+  // The engine alone reports its console and nothing of the game.
   nlohmann::json s = h.state();
+  EXPECT_EQ(s["events"], (nlohmann::json{{"console", nlohmann::json::array()}})) << s["events"].dump();
+  for (const char* part : {"settings", "flags", "counts"}) EXPECT_FALSE(s.contains(part)) << part;
+
+  game::add_state_sections(h.engine());
+  qm::print("first line");
+  qm::recordEvent(event_list::kSounds, "coin");
+  ANAL::log("menu", "tap", "play");
+  s = h.state();
   EXPECT_EQ(s["events"]["console"], (nlohmann::json{"first line"}));
   EXPECT_EQ(s["events"]["sounds"], (nlohmann::json{"coin"}));
   EXPECT_EQ(s["events"]["analytics"], (nlohmann::json::array({{"menu", "tap", "play"}})));
@@ -237,6 +245,7 @@ TEST(HarnessState, EventsAreThoseSinceThePreviousState) {
 std::string runLines(const std::vector<std::string>& lines, int& rc, std::string& err) {
   app::Harness h(bare());
   h.engine().scenes().registerScene("play", [] { return std::make_unique<FlagScene>(); });
+  game::add_state_sections(h.engine());
   std::ostringstream out, errs;
   rc = app::runScriptLines(h, lines, out, errs);
   err = errs.str();

@@ -16,6 +16,7 @@
 #include "app/input_map.h"
 #include "app/recorder.h"
 #include "app/script.h"
+#include "game/util/settings_mgr.h"
 #include "engine/engine.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(Replay, ARecordedSessionReplaysToTheSameState) {
     app::Harness h(o);
     app::Recorder r;
     ASSERT_TRUE(r.open(rec, kPixelW, kPixelH, kEpoch, kSeed));
-    r.settings(h.engine().hooks().settings());
+    r.settings(settings_mgr::table());
     app::InputMapper m(h.engine(), &r);
     m.setWindowSize(kPixelW, kPixelH);
     Player p{h, m};

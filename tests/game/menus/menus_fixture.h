@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "game/main.h"
 #include "game/ui/menu_kit.h"
+#include "game/ui/screen.h"
 #include "game/util/settings_mgr.h"
 
 namespace menus_test {
@@ -29,8 +30,7 @@ constexpr double kLeaveMs = 155 + 250 + 60;
 inline std::string scene(app::Harness& h) { return h.engine().scenes().currentName(); }
 
 inline nlohmann::json flags(app::Harness& h) {
-  qm::Scene* s = h.engine().scenes().current();
-  return s ? s->flags() : nlohmann::json::object();
+  return game::screen_flags(h.engine().scenes().current());
 }
 
 inline bool shown(app::Harness& h, const std::string& name) {
@@ -41,10 +41,10 @@ inline bool shown(app::Harness& h, const std::string& name) {
 inline int count(const std::vector<std::string>& v, const std::string& what) {
   return static_cast<int>(std::count(v.begin(), v.end(), what));
 }
-inline int sounds(const std::string& what) { return count(qm::events().sounds, what); }
-inline int badges(const std::string& what) { return count(qm::events().badges, what); }
+inline int sounds(const std::string& what) { return count(qm::events().strings("sounds"), what); }
+inline int badges(const std::string& what) { return count(qm::events().strings("badges"), what); }
 inline int analytics(const nlohmann::json& entry) {
-  const auto& a = qm::events().analytics;
+  const auto& a = qm::events().list("analytics");
   return static_cast<int>(std::count(a.begin(), a.end(), entry));
 }
 inline bool console_has(const std::string& line) {

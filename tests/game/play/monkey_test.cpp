@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/owner.h"
+#include "game/ui/screen.h"
 #include "tests/game/cave/cave_fixture.h"
 
 namespace {
@@ -63,8 +64,7 @@ class Monkey {
   double H() { return h_->engine().content().H; }
   std::string scene() { return h_->engine().scenes().currentName(); }
   json flags() {
-    qm::Scene* s = h_->engine().scenes().current();
-    return s ? s->flags() : json::object();
+    return game::screen_flags(h_->engine().scenes().current());
   }
 
   void act() {

@@ -90,7 +90,7 @@ TEST_F(ProgressTest, AdvanceAfterACave) {
     EXPECT_EQ(stored("on_deck"), c.onDeck);
     EXPECT_EQ(stored("level"), c.levelAfter);
     EXPECT_EQ(stored("die_cnt_on_this_screen"), 0);
-    EXPECT_EQ(qm::takeEvents().badges, c.badge ? std::vector<std::string>{"qlm002"} : std::vector<std::string>{});
+    EXPECT_EQ(qm::takeEvents().strings("badges"), c.badge ? std::vector<std::string>{"qlm002"} : std::vector<std::string>{});
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(ProgressTest, AdvanceAfterAChest) {
     EXPECT_EQ(stored("on_deck"), c.onDeck);
     EXPECT_EQ(stored("level"), c.levelAfter);
     EXPECT_EQ(stored("die_cnt_on_this_screen"), 2);
-    EXPECT_TRUE(qm::takeEvents().badges.empty());
+    EXPECT_TRUE(qm::takeEvents().strings("badges").empty());
   }
 }
 
@@ -159,9 +159,9 @@ TEST_F(ProgressTest, LeavingAPlayScreen) {
     progress::begin_leaving(target);
     EXPECT_TRUE(progress::from_game());
     EXPECT_EQ(eng().scenes().currentName(), "") << "the target is only created ahead";
-    EXPECT_TRUE(qm::takeEvents().sounds.empty()) << "the theme waits for the cross-fade";
+    EXPECT_TRUE(qm::takeEvents().strings("sounds").empty()) << "the theme waits for the cross-fade";
     progress::cross_fade_to(target);
-    EXPECT_EQ(qm::takeEvents().sounds,
+    EXPECT_EQ(qm::takeEvents().strings("sounds"),
               c.music ? std::vector<std::string>{"play_bg_music"} : std::vector<std::string>{});
     // Leaving changes no progress and keeps what is carried (the picker clears it).
     EXPECT_EQ(stored("on_deck"), c.onDeck);

@@ -26,7 +26,7 @@ TEST_F(GnTest, BadgeBeforeLoginStartsTheOneAttemptAndSendsNothing) {
   GN::unlock_badge("qlm003");
   GN::unlock_badge("qlm003");
   const auto ev = qm::takeEvents();
-  EXPECT_EQ(ev.badges, (Lines{"qlm003", "qlm003"}));
+  EXPECT_EQ(ev.strings("badges"), (Lines{"qlm003", "qlm003"}));
   EXPECT_EQ(ev.console, (Lines{"gn login called", "gn login called"}));
   EXPECT_EQ(GN::service_calls(), Lines{"login"});
 }
@@ -96,7 +96,7 @@ TEST_F(GnTest, BadgeIdsAreTranslatedOnAndroidOnly) {
     GN::login_result(true);
     GN::unlock_badge(c.badge);
     EXPECT_EQ(GN::service_calls(), Lines{std::string("badge ") + c.reported});
-    EXPECT_EQ(qm::takeEvents().badges, Lines{c.badge});
+    EXPECT_EQ(qm::takeEvents().strings("badges"), Lines{c.badge});
   }
   game::load_config("");
 }
@@ -105,11 +105,11 @@ TEST_F(GnTest, AnalyticsOnlyRecords) {
   const json details[] = {"show", 3, "3|12", nullptr, json::array(), 2.5};
   for (const json& d : details) ANAL::log("picker", "level", d);
   const auto ev = qm::takeEvents();
-  ASSERT_EQ(ev.analytics.size(), std::size(details));
+  ASSERT_EQ(ev.list("analytics").size(), std::size(details));
   for (std::size_t i = 0; i < std::size(details); ++i)
-    EXPECT_EQ(ev.analytics[i], json::array({"picker", "level", details[i]}));
+    EXPECT_EQ(ev.list("analytics")[i], json::array({"picker", "level", details[i]}));
   EXPECT_TRUE(ev.console.empty());
-  EXPECT_TRUE(ev.sounds.empty());
+  EXPECT_TRUE(ev.strings("sounds").empty());
   EXPECT_TRUE(GN::service_calls().empty());
 }
 

@@ -33,7 +33,7 @@ class SfxTest : public ServicesTest {
       if (r.what == w) out.push_back(r);
     return out;
   }
-  std::vector<std::string> sounds() { return qm::takeEvents().sounds; }
+  std::vector<std::string> sounds() { return qm::takeEvents().strings("sounds"); }
   void mute(bool m) { settings_mgr::putSetting("muted", m); }
 
   std::size_t seen_ = 0;

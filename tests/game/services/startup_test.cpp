@@ -45,13 +45,19 @@ TEST_F(StartupTest, ApplicationStartOpensTheSplashScreen) {
   EXPECT_EQ(eng().scenes().currentName(), "splash");
 }
 
-TEST_F(StartupTest, AutomationHooksReachTheSettingsStore) {
+// The automation state shows the game's parts: the settings store as it
+// stands, the screen's flags and counts (none before a scene), and the
+// game's event lists even while nothing happened.
+TEST_F(StartupTest, TheStateShowsTheSettingsStoreAndTheGamesEventLists) {
   game::start();
-  ASSERT_TRUE(eng().hooks().putSetting);
-  ASSERT_TRUE(eng().hooks().settings);
-  eng().hooks().putSetting("level", 9);
-  EXPECT_EQ(eng().hooks().settings(), nlohmann::json({{"level", 9}}));
+  settings_mgr::putSetting("level", 9);
+  const nlohmann::json s = eng().state();
+  EXPECT_EQ(s["settings"], nlohmann::json({{"level", 9}}));
   EXPECT_EQ(settingsFile(), nlohmann::json({{"level", 9}}));
+  EXPECT_EQ(s["flags"], nlohmann::json::object());
+  EXPECT_TRUE(s["counts"].is_null());
+  for (const char* list : {"sounds", "badges", "analytics", "console"})
+    EXPECT_TRUE(s["events"][list].is_array()) << list;
 }
 
 TEST_F(StartupTest, HardwareKeys) {
@@ -106,7 +112,7 @@ TEST_F(StartupTest, StartLoadsTheThemeWithoutPlayingIt) {
   game::start();
   EXPECT_DOUBLE_EQ(eng().audio().masterVolume(), 1.0);
   EXPECT_EQ(sfx::bg_sfx_channel(), -1);
-  EXPECT_TRUE(qm::takeEvents().sounds.empty());
+  EXPECT_TRUE(qm::takeEvents().strings("sounds").empty());
   EXPECT_FALSE(std::filesystem::exists(settingsPath())) << "start-up reads no setting";
 }
 
