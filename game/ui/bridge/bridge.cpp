@@ -472,12 +472,8 @@ void BridgeScene::destroy() {
 
 namespace game {
 
-void register_bridge() {
-  // The one place the bridge finds its engine: the scene manager it is
-  // registered with belongs to it.
-  qm::Engine& engine = qm::engine();
-  engine.scenes().registerScene("bridge",
-                                [&engine] { return std::make_unique<bridge::BridgeScene>(engine); });
+void register_bridge(qm::Engine& eng) {
+  eng.scenes().registerScene("bridge", [&eng] { return std::make_unique<bridge::BridgeScene>(eng); });
 }
 
 }  // namespace game

@@ -382,11 +382,8 @@ nlohmann::json CaveScene::flags() const {
 
 namespace game {
 
-void register_cave() {
-  // The one place the cave finds its engine: the scene manager it is
-  // registered with belongs to it.
-  qm::Engine& engine = qm::engine();
-  engine.scenes().registerScene("cave", [&engine] { return std::make_unique<cave::CaveScene>(engine); });
+void register_cave(qm::Engine& eng) {
+  eng.scenes().registerScene("cave", [&eng] { return std::make_unique<cave::CaveScene>(eng); });
 }
 
 }  // namespace game
