@@ -404,7 +404,7 @@ void clearTextureCache() {
 std::vector<std::string> residentPictureFiles() {
   std::vector<std::string> out;
   for (const auto& [file, e] : cache())
-    if (e.tex && e.tex->decoded()) out.push_back(file);
+    if (e.tex && (e.tex->decoded() || e.tex->uploaded())) out.push_back(file);
   return out;
 }
 

@@ -49,6 +49,7 @@ class Texture {
   // read (which decodes to find out) or a decode already failed.
   bool failedSoFar() const { return missing_; }
   bool decoded() const { return loaded_; }
+  bool uploaded() const { return !gpu_.empty(); }   // some renderer holds a copy
   // Unique for the life of the process (an address can be reused).
   std::uint64_t serial() const { return serial_; }
   SDL_Surface* surface();                  // RGBA32 pixels, loaded on first use
@@ -113,7 +114,9 @@ void prefetchTextures(const std::vector<std::string>& paths);
 // Lets go of every cached picture nobody else holds (the engine ends); stops
 // decoding ahead.
 void clearTextureCache();
-// The files of the pictures decoded so far and still resident (the cache's).
+// The files of the cached pictures that have been read so far: decoded and
+// still in the process, or handed to a renderer (whose copy may be all that
+// is left of them).
 std::vector<std::string> residentPictureFiles();
 // Pictures the cache holds (resident or not yet decoded).
 std::size_t textureCacheSize();
