@@ -1,6 +1,6 @@
 #include "app/harness.h"
 
-#include "app/assets_check.h"
+#include "app/startup.h"
 
 #include <unistd.h>
 
@@ -13,8 +13,6 @@
 
 #include "engine/log.h"
 #include "engine/state.h"
-#include "game/config.h"
-#include "game/main.h"
 #include "game/util/services.h"
 #include "game/util/settings_mgr.h"
 
@@ -67,48 +65,28 @@ void Harness::start(const RunOptions& o) {
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) throw std::runtime_error("cannot create the data directory " + dataDir_ + ": " + ec.message());
   }
-  std::string res = o.assetsDir;
-  if (res.empty()) {
-    std::string exe = executablePath();
-    res = qm::Files::findResourceDir(exe.empty() ? nullptr : exe.c_str());
-  }
-  if (res.empty()) throw std::runtime_error("cannot find the game's assets (res/); give --assets DIR");
-  if (!std::filesystem::is_directory(res))
-    throw std::runtime_error("the assets directory " + res + " does not exist");
-  if (o.checkAssets) {
-    const std::string bad = checkEssentialAssets(res);
-    if (!bad.empty()) throw std::runtime_error(bad);
-  }
-
-  const game::DeviceSize dev = game::portrait_device_for(o.pixelW, o.pixelH);
-  const game::ContentSize cs = game::content_area_for(dev.W, dev.H);
-  qm::EngineConfig cfg;
-  cfg.contentW = cs.W;
-  cfg.contentH = cs.H;
-  cfg.pixelW = o.pixelW;
-  cfg.pixelH = o.pixelH;
-  cfg.deviceW = dev.W;
-  cfg.deviceH = dev.H;
-  cfg.headless = true;
-  cfg.platform = o.platform;
-  cfg.documentsDir = dataDir_;
-  cfg.resourceDir = res;
-  cfg.epoch = o.epoch;
-  cfg.seed = o.seed;
-  cfg.silentAudio = true;
-  cfg.artDensity = o.artDensity;
+  const std::string exe = executablePath();
+  const std::string res = resolveAssets(o.assetsDir, exe.empty() ? nullptr : exe.c_str(), o.checkAssets);
 
   // A previous run in this process may have left game-wide state behind.
   qm::takeEvents();
   settings_mgr::unload_for_tests();
   GN::reset_for_tests();
 
-  engine_ = std::make_unique<qm::Engine>(cfg);
-  if (o.startGame) {
-    game::start();
-    gameStarted_ = true;
-    engine_->dispatchSystem("applicationStart");
-  }
+  Launch l;
+  l.engine.pixelW = o.pixelW;
+  l.engine.pixelH = o.pixelH;
+  l.engine.headless = true;
+  l.engine.platform = o.platform;
+  l.engine.documentsDir = dataDir_;
+  l.engine.resourceDir = res;
+  l.engine.epoch = o.epoch;
+  l.engine.seed = o.seed;
+  l.engine.silentAudio = true;
+  l.engine.artDensity = o.artDensity;
+  l.startGame = o.startGame;
+  launch(l, engine_);
+  gameStarted_ = o.startGame;
 }
 
 Harness::~Harness() {

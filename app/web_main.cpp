@@ -20,18 +20,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "app/assets_check.h"
 #include "app/input_map.h"
+#include "app/startup.h"
 #include "engine/engine.h"
-#include "engine/texture.h"
-#include "game/config.h"
-#include "game/main.h"
 
 namespace {
 
@@ -88,8 +84,10 @@ void updateSizes() {
 void start() {
   WebGame& g = web();
   g.started = true;
-  if (const std::string bad = app::checkEssentialAssets(kResourceDir); !bad.empty()) {
-    fail(bad);
+  try {
+    app::resolveAssets(kResourceDir, nullptr, true);
+  } catch (const std::exception& ex) {
+    fail(ex.what());
     return;
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -112,17 +110,19 @@ void start() {
     dw = 390;
     dh = 844;
   }
-  const game::ContentSize cs = game::content_area_for(dw, dh);
-  qm::EngineConfig cfg;
-  cfg.contentW = cs.W;
-  cfg.contentH = cs.H;
+  app::Launch l;
+  // The content area is chosen for the canvas as it is (a phone's browser
+  // is the device itself).
+  l.deviceW = dw;
+  l.deviceH = dh;
+  // The page packs the 1x and 2x pictures only (the canvas has at most two
+  // device pixels per CSS pixel): the density the screen asks for, up to 2.
+  l.maxArtDensity = 2;
+  qm::EngineConfig& cfg = l.engine;
   cfg.pixelW = dw;
   cfg.pixelH = dh;
   cfg.headless = false;
   cfg.platform = "web";
-  // The page packs the 1x and 2x pictures only (the canvas has at most two
-  // device pixels per CSS pixel): the density the screen asks for, up to 2.
-  cfg.artDensity = std::min(2, qm::artDensityFor(qm::ContentArea::fit(cs.W, cs.H, dw, dh).scale));
   cfg.documentsDir = g.docs;
   cfg.resourceDir = kResourceDir;
   cfg.epoch = 0;
@@ -130,12 +130,12 @@ void start() {
              static_cast<std::uint64_t>(emscripten_random() * 4294967296.0);
   cfg.silentAudio = false;
   try {
-    g.engine = std::make_unique<qm::Engine>(cfg);
-    g.engine->attachRenderer(g.renderer);
-    g.input = std::make_unique<app::InputMapper>(*g.engine, nullptr);
-    updateSizes();
-    game::start();
-    g.engine->dispatchSystem("applicationStart");
+    l.engineMade = [&](qm::Engine& e) {
+      e.attachRenderer(g.renderer);
+      g.input = std::make_unique<app::InputMapper>(e, nullptr);
+      updateSizes();
+    };
+    app::launch(l, g.engine);
   } catch (const std::exception& ex) {
     fail(ex.what());
     return;

@@ -32,6 +32,7 @@
 #include "app/native_window.h"
 #include "app/recorder.h"
 #include "app/script.h"
+#include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/texture.h"
 #include "game/config.h"
@@ -222,16 +223,10 @@ struct WindowGame {
 // `dw` x `dh` the drawable size in pixels.
 int openWindow(const AppOptions& o, const char* argv0, WindowGame& g, std::string& res, int& dw, int& dh) {
   // The assets first: a missing one stops us before any window opens.
-  res = o.run.assetsDir.empty() ? qm::Files::findResourceDir(argv0) : o.run.assetsDir;
-  if (res.empty() || !std::filesystem::is_directory(res)) {
-    if (res.empty())
-      std::fprintf(stderr, "quillmarch: cannot find the game's assets (res/); give --assets DIR\n");
-    else
-      std::fprintf(stderr, "quillmarch: the assets directory %s does not exist\n", res.c_str());
-    return 1;
-  }
-  if (const std::string bad = checkEssentialAssets(res); !bad.empty()) {
-    std::fprintf(stderr, "quillmarch: %s\n", bad.c_str());
+  try {
+    res = resolveAssets(o.run.assetsDir, argv0, true);
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "quillmarch: %s\n", ex.what());
     return 1;
   }
   const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
@@ -372,16 +367,15 @@ int runWindow(const AppOptions& o, const char* argv0) {
     // The content area is chosen once, here, from the first drawable size;
     // resizing and fullscreen only rescale its letterboxed view. The demo's
     // is the player's, whatever size the window got.
-    const game::DeviceSize dev = o.autopilot ? game::portrait_device_for(o.run.pixelW, o.run.pixelH)
-                                             : game::portrait_device_for(dw, dh);
-    const game::ContentSize cs = game::content_area_for(dev.W, dev.H);
-    qm::EngineConfig cfg;
-    cfg.contentW = cs.W;
-    cfg.contentH = cs.H;
+    Launch l;
+    if (o.autopilot) {
+      const game::DeviceSize dev = game::portrait_device_for(o.run.pixelW, o.run.pixelH);
+      l.deviceW = dev.W;
+      l.deviceH = dev.H;
+    }
+    qm::EngineConfig& cfg = l.engine;
     cfg.pixelW = dw;
     cfg.pixelH = dh;
-    cfg.deviceW = dev.W;
-    cfg.deviceH = dev.H;
     cfg.headless = false;
     cfg.platform = o.run.platform;
     cfg.documentsDir = docs;
@@ -401,28 +395,28 @@ int runWindow(const AppOptions& o, const char* argv0) {
     }
     cfg.seed = o.run.seed;
     cfg.silentAudio = false;
-    try {
-      g.engine = std::make_unique<qm::Engine>(cfg);
-      g.engine->attachRenderer(g.renderer);
-      g.input = std::make_unique<InputMapper>(*g.engine, &g.recorder);
+    l.engineMade = [&](qm::Engine& e) {
+      e.attachRenderer(g.renderer);
+      g.input = std::make_unique<InputMapper>(e, &g.recorder);
       g.updateWindowSize();
       g.demo = o.autopilot;
       g.outW = dw;
       g.outH = dh;
       if (o.fullscreen) g.watchWindowSize();
-      if (!o.record.empty() &&
-          !g.recorder.open(o.record, dw, dh, g.engine->osTime(), o.run.seed, o.run.platform)) {
+      if (!o.record.empty() && !g.recorder.open(o.record, dw, dh, e.osTime(), o.run.seed, o.run.platform)) {
         std::fprintf(stderr, "quillmarch: cannot write the recording %s\n", o.record.c_str());
         throw std::runtime_error("");
       }
       // A settings write must never cost a frame: the writer thread does
       // the flush to disk; everything queued is written before we exit.
       qm::Files::setBackgroundWrites(true);
-      game::start();
+    };
+    l.gameStarted = [&](qm::Engine&) {
       prefetchPictures();
-      if (g.recorder.isOpen())
-        g.recorder.settings(settings_mgr::table());   // the replay starts from these
-      g.engine->dispatchSystem("applicationStart");
+      if (g.recorder.isOpen()) g.recorder.settings(settings_mgr::table());   // the replay starts from these
+    };
+    try {
+      launch(l, g.engine);
       // The player starts later levels with their progress set, as here.
       if (o.autopilot && o.firstLevel > 1) settings_mgr::putSetting("level", o.firstLevel);
 

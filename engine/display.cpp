@@ -13,50 +13,33 @@
 namespace qm {
 
 namespace {
-// The id registry behind handles: a slot table. An id is (generation << 32 |
-// slot); a slot's generation goes up each time it is freed, so an id is
-// never handed out twice and a stale handle reads empty in O(1).
+// Adds and removes registry entries (lookups are inline in display.h).
 struct Registry {
-  struct Slot {
-    DisplayObject* obj = nullptr;
-    std::uint32_t gen = 1;
-  };
-  std::vector<Slot> slots;
-  std::vector<std::uint32_t> freeSlots;
-  std::size_t live = 0;
-
+  detail::ObjectRegistry& r = detail::g_objects;
   std::uint64_t add(DisplayObject* o) {
     std::uint32_t i;
-    if (!freeSlots.empty()) {
-      i = freeSlots.back();
-      freeSlots.pop_back();
+    if (!r.freeSlots.empty()) {
+      i = r.freeSlots.back();
+      r.freeSlots.pop_back();
     } else {
-      i = static_cast<std::uint32_t>(slots.size());
-      slots.emplace_back();
+      i = static_cast<std::uint32_t>(r.slots.size());
+      r.slots.emplace_back();
     }
-    slots[i].obj = o;
-    ++live;
-    return (static_cast<std::uint64_t>(slots[i].gen) << 32) | i;
-  }
-  DisplayObject* find(std::uint64_t id) const {
-    const auto i = static_cast<std::uint32_t>(id);
-    if (i >= slots.size()) return nullptr;
-    const Slot& sl = slots[i];
-    return sl.gen == static_cast<std::uint32_t>(id >> 32) ? sl.obj : nullptr;
+    r.slots[i].obj = o;
+    ++r.live;
+    return (static_cast<std::uint64_t>(r.slots[i].gen) << 32) | i;
   }
   void remove(std::uint64_t id) {
     const auto i = static_cast<std::uint32_t>(id);
+    auto& slots = r.slots;
     if (i >= slots.size() || slots[i].gen != static_cast<std::uint32_t>(id >> 32)) return;
     slots[i].obj = nullptr;
     // A slot whose generation would wrap is retired rather than reused.
-    if (++slots[i].gen != 0) freeSlots.push_back(i);
-    --live;
+    if (++slots[i].gen != 0) r.freeSlots.push_back(i);
+    --r.live;
   }
 };
-Registry& registry() {
-  static Registry r;
-  return r;
-}
+Registry registry() { return Registry{}; }
 RemovalHook g_hook = nullptr;
 
 Box boxOf(const Affine& t, double x1, double y1, double x2, double y2) {
@@ -71,12 +54,6 @@ Box boxOf(const Affine& t, double x1, double y1, double x2, double y2) {
   return b;
 }
 }  // namespace
-
-DisplayObject* findObject(std::uint64_t id) {
-  return id ? registry().find(id) : nullptr;
-}
-
-std::size_t liveObjectCount() { return registry().live; }
 
 void setRemovalHook(RemovalHook hook) { g_hook = hook; }
 

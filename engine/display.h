@@ -120,10 +120,38 @@ class Ref {
 // true, with `out` the narrowest owner on the path (the innermost on a tie).
 bool handlerOwner(const DisplayObject& o, Owner& out);
 
+// The id registry behind handles: a slot table. An id is (generation << 32 |
+// slot); a slot's generation goes up each time it is freed, so an id is
+// never handed out twice and a stale handle reads empty in O(1). Id 0 never
+// matches (a slot's generation is never 0 while it can hold an object).
+// Defined here so that a lookup inlines: handles are read every frame
+// (particles, tweens, bodies). Only display.cpp changes it.
+namespace detail {
+struct ObjectRegistry {
+  struct Slot {
+    DisplayObject* obj = nullptr;
+    std::uint32_t gen = 1;
+  };
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  std::size_t live = 0;
+
+  DisplayObject* find(std::uint64_t id) const {
+    const auto i = static_cast<std::uint32_t>(id);
+    if (i >= slots.size()) return nullptr;
+    const Slot& sl = slots[i];
+    return sl.gen == static_cast<std::uint32_t>(id >> 32) ? sl.obj : nullptr;
+  }
+};
+// Constant-initialised (no start-up order to mind) and destroyed after every
+// object made at run time.
+inline ObjectRegistry g_objects;
+}  // namespace detail
+
 // Looks up a live object by id; nullptr when removed or never existed.
-DisplayObject* findObject(std::uint64_t id);
+inline DisplayObject* findObject(std::uint64_t id) { return detail::g_objects.find(id); }
 // Number of live display objects (all stages).
-std::size_t liveObjectCount();
+inline std::size_t liveObjectCount() { return detail::g_objects.live; }
 
 // Called by every DisplayObject's destructor while the object is still
 // registered, so the engine can cancel what it owns (timers, tweens,

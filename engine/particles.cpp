@@ -60,15 +60,16 @@ void Emitter::start() {
 void Emitter::stop() { running_ = false; }
 
 void Emitter::clean() {
-  for (Particle& p : live_)
-    if (Image* img = p.image.get()) img->removeSelf();
+  for (std::size_t i = head_; i < live_.size(); ++i)
+    if (Image* img = live_[i].image.get()) img->removeSelf();
   live_.clear();
+  head_ = 0;
   for (Ref<Image>& r : spare_)
     if (Image* img = r.get()) img->removeSelf();
   spare_.clear();
 }
 
-std::size_t Emitter::liveCount() const { return live_.size(); }
+std::size_t Emitter::liveCount() const { return live_.size() - head_; }
 
 void Emitter::burst() {
   if (!group_) return;
@@ -157,34 +158,61 @@ void Emitter::advance(double ms) {
   const double life = s.fadeIn + s.hold + s.fadeOut;
   const bool oneStep = std::fabs(steps - 1) < kEps;
   const double scaleMul = oneStep ? s.scaleRate : std::pow(s.scaleRate, steps);
+  // Copies of what the loop reads: the stores into the images could alias
+  // the settings, which would make the compiler load them again per particle.
+  const double dv = s.gravity * steps;
+  const double fadeIn = s.fadeIn, fadeOut = s.fadeOut, fadeInHold = s.fadeIn + s.hold;
+  const double hold = s.hold, startAlpha = s.startAlpha;
 
   // Move, fade and retire the live particles (in place, no allocation).
-  std::size_t keep = 0;
-  for (std::size_t i = 0; i < live_.size(); ++i) {
-    Particle& p = live_[i];
+  // A whole step (the frame loop's) moves by exactly the velocity: x * 1 is x.
+  const bool unitStep = steps == 1.0;
+  // Particles that go before any is kept move the front on; later ones
+  // (removed from outside, or a shorter life set mid-flight) close the gap.
+  std::size_t keep = head_;
+  const std::size_t n = live_.size();
+  Particle* const live = live_.data();
+  for (std::size_t i = head_; i < n; ++i) {
+    Particle& p = live[i];
     Image* img = p.image.get();
-    if (!img) continue;   // removed from outside (its group was cleared)
-    p.age += ms;
-    if (p.age >= life) {
-      img->isVisible = false;
-      spare_.push_back(p.image);
+    const bool gone = !img;   // removed from outside (its group was cleared)
+    if (!gone) p.age += ms;
+    if (gone || p.age >= life) {
+      if (!gone) {
+        img->isVisible = false;
+        spare_.push_back(p.image);
+      }
+      if (keep == head_) keep = head_ = i + 1;
       continue;
     }
-    p.vy += s.gravity * steps;
-    img->x += p.vx * steps;
-    img->y += p.vy * steps;
+    const double age = p.age;
+    p.vy += dv;
+    if (unitStep) {
+      img->x += p.vx;
+      img->y += p.vy;
+    } else {
+      img->x += p.vx * steps;
+      img->y += p.vy * steps;
+    }
     p.scale *= scaleMul;
     img->xScale = img->yScale = p.scale;
-    if (p.age < s.fadeIn)
-      img->alpha = s.startAlpha + (1 - s.startAlpha) * (p.age / s.fadeIn);
-    else if (p.age < s.fadeIn + s.hold)
+    if (age < fadeIn)
+      img->alpha = startAlpha + (1 - startAlpha) * (age / fadeIn);
+    else if (age < fadeInHold)
       img->alpha = 1;
     else
-      img->alpha = s.fadeOut > 0 ? std::max(0.0, 1 - (p.age - s.fadeIn - s.hold) / s.fadeOut) : 0;
-    if (keep != i) live_[keep] = live_[i];
+      img->alpha = fadeOut > 0 ? std::max(0.0, 1 - (age - fadeIn - hold) / fadeOut) : 0;
+    if (keep != i) live[keep] = p;
     ++keep;
   }
   live_.resize(keep);
+  if (head_ == keep) {
+    live_.clear();
+    head_ = 0;
+  } else if (head_ >= 32 && 2 * head_ >= keep) {
+    live_.erase(live_.begin(), live_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
 
   if (!running_) return;
   if (s.interval <= 0) {

@@ -99,7 +99,11 @@ class Emitter {
   double sinceBurst_ = 0;
   int cursor_ = 0;
   Random ownRandom_;
+  // Live particles, oldest first, from live_[head_] on. They age alike, so
+  // they run out from the front: the front moves on instead of the rest
+  // moving down, and the dead prefix is erased now and then.
   std::vector<Particle> live_;
+  std::size_t head_ = 0;
   std::vector<Ref<Image>> spare_;   // retired particle images, hidden, reused by spawn()
   std::shared_ptr<Texture> tex_;   // keeps the particle picture cached between bursts
   std::string texPath_;

@@ -20,6 +20,13 @@ namespace {
 constexpr double kStepMs = 1000.0 / 60.0;
 constexpr double kEps = 1e-9;
 
+// Every playing sprite (of every stage): the frame loop advances these
+// rather than walking the whole display tree for them.
+std::vector<Sprite*>& playingSprites() {
+  static std::vector<Sprite*> list;
+  return list;
+}
+
 std::vector<ResolvedFrame> resolve(const std::string& path, const SheetLayout& l) {
   std::vector<ResolvedFrame> out;
   if (l.grid) {
@@ -135,6 +142,23 @@ Sprite::Sprite(std::shared_ptr<ImageSheet> sheet, std::vector<Sequence> sequence
   }
 }
 
+Sprite::~Sprite() { setPlaying(false); }
+
+void Sprite::setPlaying(bool on) {
+  playing_ = on;
+  auto& list = playingSprites();
+  if (on && listed_ == kNotListed) {
+    listed_ = list.size();
+    list.push_back(this);
+  } else if (!on && listed_ != kNotListed) {
+    Sprite* last = list.back();
+    list[listed_] = last;
+    last->listed_ = listed_;
+    list.pop_back();
+    listed_ = kNotListed;
+  }
+}
+
 double Sprite::entryMs() const {
   const Sequence& s = seqs_[seq_];
   if (s.time <= 0) return kStepMs;
@@ -158,10 +182,10 @@ void Sprite::play() {
     elapsed_ = (entry_ - 1) * entryMs();
   }
   if (!playing_) loopsDone_ = 0;
-  playing_ = true;
+  setPlaying(true);
 }
 
-void Sprite::pause() { playing_ = false; }
+void Sprite::pause() { setPlaying(false); }
 
 void Sprite::setSequence(const std::string& name) {
   for (std::size_t i = 0; i < seqs_.size(); ++i) {
@@ -170,7 +194,7 @@ void Sprite::setSequence(const std::string& name) {
       entry_ = 1;
       elapsed_ = 0;
       loopsDone_ = 0;
-      playing_ = false;
+      setPlaying(false);
       finished_ = false;
       return;
     }
@@ -206,7 +230,7 @@ void Sprite::advance(double ms) {
     if (s.loopCount > 0 && loopsDone_ + passes >= s.loopCount) {
       // The last loop is over: rest on the entry where it ends.
       entry_ = (s.loopDirection == LoopDirection::Bounce && n > 1) ? 1 : n;
-      playing_ = false;
+      setPlaying(false);
       finished_ = true;
       loopsDone_ = s.loopCount;
       elapsed_ = 0;
@@ -221,12 +245,15 @@ void Sprite::advance(double ms) {
 }
 
 void advanceSprites(Group& root, double ms) {
-  for (const auto& c : root.children()) {
-    DisplayObject* o = c.get();
-    if (o->kind() == Kind::Sprite)
-      static_cast<Sprite*>(o)->advance(ms);
-    else if (o->kind() == Kind::Group)
-      advanceSprites(*static_cast<Group*>(o), ms);
+  auto& list = playingSprites();
+  for (std::size_t i = 0; i < list.size();) {
+    Sprite* s = list[i];
+    const DisplayObject* p = s;
+    while (p && p != &root) p = p->parent();
+    if (p) s->advance(ms);
+    // A sprite whose last loop just ended left the list and the last one
+    // took its place: that one has not been advanced yet.
+    if (i < list.size() && list[i] == s) ++i;
   }
 }
 

@@ -67,6 +67,7 @@ class ImageSheet {
 class Sprite : public DisplayObject {
  public:
   Sprite(std::shared_ptr<ImageSheet> sheet, std::vector<Sequence> sequences);
+  ~Sprite() override;
   void play();                 // animate from the current entry
   void pause();                // stop on the current entry
   void setSequence(const std::string& name);   // entry 1 of that sequence, paused
@@ -85,8 +86,13 @@ class Sprite : public DisplayObject {
   void advance(double ms);
 
  private:
+  friend void advanceSprites(Group& root, double ms);
   double entryMs() const;      // how long one entry shows
   int periodEntries() const;   // entry periods in one loop
+  // Keeps playing_ and the frame loop's list of playing sprites in step.
+  void setPlaying(bool on);
+  static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+  std::size_t listed_ = kNotListed;   // index in that list
   std::shared_ptr<ImageSheet> sheet_;
   std::vector<Sequence> seqs_;
   std::size_t seq_ = 0;
@@ -97,7 +103,8 @@ class Sprite : public DisplayObject {
   bool finished_ = false;
 };
 
-// Frame loop: advance every sprite in the tree under `root` by `ms`.
+// Frame loop: advance every playing sprite in the tree under `root` by `ms`
+// (the order among sprites does not matter: each advances on its own).
 void advanceSprites(Group& root, double ms);
 
 }  // namespace qm

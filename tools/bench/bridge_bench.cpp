@@ -7,6 +7,7 @@
 //   --benchmark_report_aggregates_only=true   (medians are the figures to quote)
 #include <benchmark/benchmark.h>
 
+#include "tools/bench/measured.h"
 #include "tools/bench/world_copy.h"
 #include <box2d/box2d.h>
 
@@ -81,24 +82,24 @@ void BM_BridgeStep_NoDraw(benchmark::State& st) {
   BusyBridge b(false);
   auto& e = b.h->engine();
   for (auto _ : st) {
-    e.step();
+    qmbench::measuredEngineStep(e);
     qm::takeEvents();   // the automation record would otherwise grow for ever
   }
   b.counters(st);
 }
-BENCHMARK(BM_BridgeStep_NoDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BridgeStep_NoDraw)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
 
 void BM_BridgeStep_Draw(benchmark::State& st) {
   BusyBridge b(true);
   auto& e = b.h->engine();
   for (auto _ : st) {
-    e.step();
+    qmbench::measuredEngineStep(e);
     e.draw();
     qm::takeEvents();
   }
   b.counters(st);
 }
-BENCHMARK(BM_BridgeStep_Draw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BridgeStep_Draw)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
 
 // The scene's own share of a step: the per-frame tick alone.
 void BM_BridgeTickOnly(benchmark::State& st) {
@@ -120,10 +121,10 @@ void BM_BridgeBox2DBareStep(benchmark::State& st) {
   b2World* src = qm::box2d::world(b.h->engine().physics());
   b2World world(src->GetGravity());
   qmbench::copyBodies(*src, world);
-  for (auto _ : st) world.Step(1.0f / 60, 8, 3);
+  for (auto _ : st) qmbench::measuredWorldStep(world);
   st.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }
-BENCHMARK(BM_BridgeBox2DBareStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BridgeBox2DBareStep)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
 
 // The same floor replaying the game's moves (see world_copy.h): 600 steps
 // of the game's world recorded as it stood right before each step, the copy
@@ -161,11 +162,11 @@ void BM_BridgeBox2DReplayedStep(benchmark::State& st) {
     }
     qmbench::apply(segs[s].steps[i++], segs[s].bodies);
     st.ResumeTiming();
-    segs[s].world->Step(1.0f / 60, 8, 3);
+    qmbench::measuredWorldStep(*segs[s].world);
   }
   st.counters["recorded_steps"] = static_cast<double>(total);
   st.counters["copies"] = static_cast<double>(segs.size());
 }
-BENCHMARK(BM_BridgeBox2DReplayedStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BridgeBox2DReplayedStep)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
 
 }  // namespace

@@ -13,6 +13,7 @@
 //   --benchmark_report_aggregates_only=true   (medians are the figures to quote)
 #include <benchmark/benchmark.h>
 
+#include "tools/bench/measured.h"
 #include "tools/bench/world_copy.h"
 
 #include <box2d/box2d.h>
@@ -171,7 +172,7 @@ void run(benchmark::State& st, bool draw) {
   long deaths = 0, allocs = 0, steps = 0;
   for (auto _ : st) {
     const long before = g_allocs.load(std::memory_order_relaxed);
-    e.step();
+    qmbench::measuredEngineStep(e);
     if (draw) e.draw();
     c.dodge();
     allocs += g_allocs.load(std::memory_order_relaxed) - before;
@@ -189,10 +190,10 @@ void run(benchmark::State& st, bool draw) {
 }
 
 void BM_CaveStep_NoDraw(benchmark::State& st) { run(st, false); }
-BENCHMARK(BM_CaveStep_NoDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaveStep_NoDraw)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
 
 void BM_CaveStep_Draw(benchmark::State& st) { run(st, true); }
-BENCHMARK(BM_CaveStep_Draw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaveStep_Draw)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
 
 // The floor: a fresh b2World holding copies of the cave's bodies (type,
 // place, velocity, every fixture), stepped as the engine steps its world.
@@ -202,10 +203,10 @@ void BM_CaveBox2DBareStep(benchmark::State& st) {
   b2World world(src->GetGravity());
   qmbench::copyBodies(*src, world);
   for (int i = 0; i < 10; ++i) world.Step(1.0f / 60, 8, 3);
-  for (auto _ : st) world.Step(1.0f / 60, 8, 3);
+  for (auto _ : st) qmbench::measuredWorldStep(world);
   st.counters["bodies"] = world.GetBodyCount();
 }
-BENCHMARK(BM_CaveBox2DBareStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaveBox2DBareStep)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
 
 // The same floor replaying the game's moves (see world_copy.h): 600 steps
 // of the played cave recorded before each world step, replayed in turn.
@@ -231,11 +232,11 @@ void BM_CaveBox2DReplayedStep(benchmark::State& st) {
     st.PauseTiming();
     qmbench::apply(steps[i++ % steps.size()], bodies);
     st.ResumeTiming();
-    world.Step(1.0f / 60, 8, 3);
+    qmbench::measuredWorldStep(world);
   }
   st.counters["bodies"] = static_cast<double>(world.GetBodyCount());
   st.counters["recorded_steps"] = static_cast<double>(steps.size());
 }
-BENCHMARK(BM_CaveBox2DReplayedStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaveBox2DReplayedStep)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
 
 }  // namespace
