@@ -318,8 +318,9 @@ struct Physics::Impl {
   // seconds by adding the velocities that reach it, instead of teleporting:
   // a teleport rebuilds the body's broad-phase entries and makes the world
   // search for new contacts again. Returns false, changing nothing, when
-  // the move is too long to glide.
+  // the move is too long to glide, or the body takes no part in the step.
   static bool glide(BodyRec& b, const b2Vec2& to, float angle, float dt) {
+    if (!b.b2->IsEnabled()) return false;   // an inactive body is not moved by the step
     const b2Vec2 d = to - b.b2->GetPosition();
     const float turn = angle - b.b2->GetAngle();
     if (!(d.LengthSquared() <= kMaxGlide * kMaxGlide) || !(std::fabs(turn) <= kMaxGlideTurn))

@@ -152,13 +152,14 @@ TEST_F(PhysicsTest, KinematicBodiesGlideShortMovesAndJumpLongOnes) {
   const struct {
     const char* what;
     double dx, turn, ownVx;
-    bool paused, glides;
+    bool paused, glides, inactive = false;
   } cases[] = {
       {"a tween's step", 10, 0, 0, false, true},
       {"a turning step with a velocity of its own", -12, 30, 30, false, true},
       {"a wrap to the other side", 300, 0, 0, false, false},
       {"a turn past 60 degrees", 0, 120, 0, false, false},
       {"a paused world", 10, 0, 0, true, false},
+      {"an inactive body", 10, 0, 0, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,6 +168,7 @@ TEST_F(PhysicsTest, KinematicBodiesGlideShortMovesAndJumpLongOnes) {
     Body* kb = physics.addBody(k, {BodyType::Kinematic, {ShapeDef::box(10, 10)}, "lift"});
     kb->setLinearVelocity(c.ownVx, 0);
     steps(1);
+    if (c.inactive) kb->setActive(false);
     const double x0 = k->x;
     k->x = x0 + c.dx;
     k->rotation = c.turn;
@@ -175,7 +177,7 @@ TEST_F(PhysicsTest, KinematicBodiesGlideShortMovesAndJumpLongOnes) {
     if (c.paused) physics.pause();
     steps(1);
     physics.setBeforeWorldStep(nullptr);
-    const double moved = c.paused ? 0 : c.ownVx * kDt;
+    const double moved = c.paused || c.inactive ? 0 : c.ownVx * kDt;
     EXPECT_NEAR(k->x, x0 + c.dx + moved, 1e-3);
     EXPECT_NEAR(k->rotation, c.turn, 1e-3);
     EXPECT_NEAR(box2d::body(*kb)->GetPosition().x * Physics::kScale, x0 + c.dx + moved, 1e-3);
