@@ -11,4 +11,10 @@ namespace app {
 // X11 window, or no X library to ask): then SDL's own size is all there is.
 bool nativeWindowSize(SDL_Window* window, int& w, int& h);
 
+// Whether the windowing system no longer has the window: another client
+// destroyed it (SDL reports that only as the window hidden and minimised).
+// False where it cannot be asked. Once it says gone, X errors (about the
+// lost window, when it is closed) no longer end the process.
+bool nativeWindowGone(SDL_Window* window);
+
 }  // namespace app

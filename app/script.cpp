@@ -218,7 +218,9 @@ bool ScriptRunner::run(const Command& c) {
         reportScriptError(err_, c.line, "goto: no scene called " + shown(c.text));
         return false;
       }
-      h_.gotoScene(c.text, c.effect, c.n[0]);
+      // The current scene is built afresh, as a player asking for it
+      // expects (the game's own changes to the current scene do nothing).
+      h_.engine().scenes().gotoOrRebuild(c.text, c.effect, c.n[0]);
       break;
     case K::State:
       out_ << h_.state().dump() << '\n';

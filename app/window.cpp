@@ -14,11 +14,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -59,6 +61,27 @@ bool softwareRasterised(SDL_Renderer* r) {
 namespace {
 
 constexpr int kMaxCatchUp = 4;
+
+// How a session ends (the recording's closing lines, the settings on disk)
+// runs once, whichever way it ends: the loop's own end (a quit, the window
+// manager's close, SIGINT or SIGTERM, which SDL turns into its quit event,
+// and SIGHUP, which we do), or exit() called from under the loop by Xlib
+// when the X server drops the connection (the window killed from outside)
+// or reports an error on a window another client destroyed.
+std::function<void()> g_sessionEnd;
+void endSession() {
+  std::function<void()> end = std::move(g_sessionEnd);
+  g_sessionEnd = nullptr;
+  if (end) end();
+}
+void setSessionEnd(std::function<void()> end) {
+  static const bool registered = std::atexit(endSession) == 0;
+  (void)registered;
+  g_sessionEnd = std::move(end);
+}
+
+volatile std::sig_atomic_t g_hangUp = 0;   // SIGHUP came: the loop ends as on a quit
+void onHangUp(int) { g_hangUp = 1; }
 
 // F11, and Alt+Enter, toggle fullscreen (the desktop's resolution).
 bool isFullscreenToggle(const SDL_Event& e) {
@@ -420,6 +443,24 @@ int runWindow(const AppOptions& o, const char* argv0) {
       // The player starts later levels with their progress set, as here.
       if (o.autopilot && o.firstLevel > 1) settings_mgr::putSetting("level", o.firstLevel);
 
+      setSessionEnd([&] {
+        if (g.recorder.isOpen()) {
+          const nlohmann::json live = g.engine->state();
+          g.recorder.close(g.engine->stepCount(), &live);
+        }
+        qm::Files::flushWrites();
+        if (!demoDocs.empty()) {
+          std::error_code ec;
+          std::filesystem::remove_all(demoDocs, ec);
+        }
+        if (o.autopilot) {
+          const int st = g.feed.finish(false);
+          if (st > 0) rc = st;
+        }
+      });
+      g_hangUp = 0;
+      std::signal(SIGHUP, onHangUp);
+
       FrameStats stats;
       openStats(o, stats);
       const Uint64 t0 = SDL_GetPerformanceCounter();
@@ -430,11 +471,16 @@ int runWindow(const AppOptions& o, const char* argv0) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
           if (!g.handle(e)) running = false;
+        if (g_hangUp) running = false;
         g.checkOutput();
         const Uint64 nowC = SDL_GetPerformanceCounter();
         const double elapsed = msBetween(last, nowC);
         last = nowC;
         if (g.engine->suspended()) {
+          // Another client destroying the window reads to SDL as the window
+          // minimised: without a check the game would wait, unseen, for a
+          // restore that never comes.
+          if (g.minimised && nativeWindowGone(g.window)) break;
           acc = 0;
           if (g.redraw) {   // the frozen frame, e.g. after an expose
             g.engine->draw();
@@ -485,20 +531,10 @@ int runWindow(const AppOptions& o, const char* argv0) {
           SDL_Delay(static_cast<Uint32>(std::max(1.0, waitMs)));
         }
       }
-      if (g.recorder.isOpen()) {
-        const nlohmann::json live = g.engine->state();
-        g.recorder.close(g.engine->stepCount(), &live);
-      }
-      qm::Files::flushWrites();
-      if (!demoDocs.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(demoDocs, ec);
-      }
-      if (o.autopilot) {
-        const int st = g.feed.finish(false);
-        if (st > 0) rc = st;
-      }
+      std::signal(SIGHUP, SIG_DFL);
+      endSession();
     } catch (const std::exception& ex) {
+      g_sessionEnd = nullptr;   // it refers to what is going now
       if (*ex.what()) std::fprintf(stderr, "quillmarch: %s\n", ex.what());
       rc = 1;
     }

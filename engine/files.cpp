@@ -100,6 +100,7 @@ std::string replaceFile(const std::string& path, const std::string& text, bool s
   return {};
 }
 
+#ifndef __EMSCRIPTEN__   // only the writer thread flushes later; the web build has none
 // Flushes `path` and its directory entry to disk; "" or the failure line.
 std::string syncFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -119,6 +120,7 @@ std::string syncFile(const std::string& path) {
 
 // Flushes to disk at most this often while writes keep coming (ms).
 constexpr int kSyncGapMs = 250;
+#endif
 
 // Background writes. The caller's thread only hands the whole text over;
 // one writer thread replaces the file with the newest text per path at once

@@ -34,6 +34,7 @@ void debugLine(const std::string& module, const std::string& line) {
   std::fflush(stderr);
 }
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 namespace {
 // One scratch file for every capture of the run (made on first use), so a
 // capture costs a few calls, not a new file.
@@ -43,6 +44,7 @@ std::FILE* scratch() {
 }
 int g_capturing = 0;   // nested captures leave it to the outermost
 }  // namespace
+#endif
 
 CaughtStderr::CaughtStderr(const char* module) : module_(module) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)

@@ -36,9 +36,10 @@ class CaughtStderr {
   CaughtStderr& operator=(const CaughtStderr&) = delete;
 
  private:
-  const char* module_;
-  std::FILE* file_ = nullptr;
-  int saved_ = -1;
+  // Unused where nothing is caught (builds for other than Linux, the web).
+  [[maybe_unused]] const char* module_;
+  [[maybe_unused]] std::FILE* file_ = nullptr;
+  [[maybe_unused]] int saved_ = -1;
 };
 
 // What happened since the previous `takeEvents()`: the console lines and

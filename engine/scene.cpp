@@ -36,6 +36,7 @@ struct SceneManager::Impl {
     std::string name;
     Effect effect;
     double ms;
+    bool rebuild = false;   // the current scene, if it is `name`, is built afresh
   };
   std::optional<Pending> pending;
   struct Transition {
@@ -197,6 +198,30 @@ struct SceneManager::Impl {
     sc->view_ = nullptr;
   }
 
+  // The current scene leaves with no scene after it: its visit ends, it
+  // hides (Will, then Did, its view hidden between) and is destroyed.
+  // Afterwards there is no current scene.
+  void leaveAndDestroyCurrent() {
+    Scene* s = find(current);
+    if (!s) return;
+    endOwner(s->visit_);
+    s->leave_ = beginOwner(s->life_);
+    {
+      OwnerScope in(s->leave_);
+      s->hide(ScenePhase::Will);
+    }
+    s->view().isVisible = false;
+    resetView(s->view());
+    {
+      OwnerScope in(s->leave_);
+      s->hide(ScenePhase::Did);
+    }
+    endOwner(s->leave_);
+    const std::string name = current;
+    current.clear();
+    destroy(name);
+  }
+
   // May a change of scene asked for now go ahead? Not when it comes from a
   // scene's lifetime other than the current scene's current visit.
   bool mayChange(const std::string& target) const {
@@ -231,10 +256,15 @@ void SceneManager::gotoScene(const std::string& name, Effect effect, double ms) 
     return;
   }
   if (!impl_->mayChange(name)) return;
-  impl_->pending = Impl::Pending{name, effect, ms};
+  impl_->pending = Impl::Pending{name, effect, ms, false};
   // What the screen being left wrote (its score, say) goes to disk now,
   // without waiting for the coalescing gap.
   Files::syncSoon();
+}
+
+void SceneManager::gotoOrRebuild(const std::string& name, Effect effect, double ms) {
+  gotoScene(name, effect, ms);
+  if (impl_->pending && impl_->pending->name == name) impl_->pending->rebuild = true;
 }
 
 void SceneManager::loadScene(const std::string& name) {
@@ -268,7 +298,10 @@ void SceneManager::applyPending() {
   // once the current scene has changed, so it is not refused as current.
   impl_->dispatch([&] {
     impl_->finishTransition();   // a change during a transition ends it first
-    if (p.name == impl_->current) return;
+    if (p.name == impl_->current) {
+      if (!p.rebuild) return;
+      impl_->leaveAndDestroyCurrent();
+    }
     // A score the screen being left stored is on disk before the next
     // screen starts, so neither a kill nor a power cut loses it. (It was
     // flushed when it was stored, seconds ago; this hardly ever waits.)

@@ -74,6 +74,12 @@ class SceneManager {
   // ignored, and so is a request from a scene's lifetime that is not its
   // current visit (see above). The newest request of a step wins.
   void gotoScene(const std::string& name, Effect effect = Effect::None, double ms = 0);
+  // Like gotoScene, but when `name` is the current scene it is rebuilt: it
+  // hides (Will, Did) and is destroyed, then a fresh one is created and
+  // shown, its view brought in by the effect over an empty stage (the old
+  // view has gone). For drivers from outside the game (the automation
+  // script); the game's own gotoScene to the current scene stays ignored.
+  void gotoOrRebuild(const std::string& name, Effect effect = Effect::None, double ms = 0);
   // Create ahead (view built, hidden) without showing.
   void loadScene(const std::string& name);
   // Destroy and forget a scene that is not current. Safe for unknown or absent.

@@ -122,8 +122,9 @@ std::size_t textureCacheSize();
 // decoding it. False when the file cannot be read or is not a PNG.
 bool readPngSize(const std::string& file, int& width, int& height);
 // Whether a picture keeps its decoded pixels once a renderer has its own
-// copy (default yes). The window says no: its renderer's copy is all it
-// draws from, and a later need decodes the file again.
+// copy (default no: the renderer's copy is all it is drawn from, and a later
+// need, another renderer say, decodes the file again; keeping both would
+// double the memory of every picture drawn).
 void keepPixelsAfterUpload(bool keep);
 // Whether pictures drawn with `r` are filtered (bilinear, the default) or
 // sampled plainly (nearest pixel: far cheaper on a software rasteriser).

@@ -190,6 +190,47 @@ TEST_F(SceneTest, GotoDuringATransitionFinishesItFirst) {
   EXPECT_EQ(sm().find("a")->view().alpha, 1);
 }
 
+// The game's own request for the current scene does nothing; a driver's
+// gotoOrRebuild builds it afresh: fully left and destroyed before the new
+// one is created, its view brought in by the effect over an empty stage.
+TEST_F(SceneTest, GotoTheCurrentSceneIsIgnoredButGotoOrRebuildBuildsItAfresh) {
+  sm().gotoScene("a");
+  steps(1);
+  Scene* first = sm().current();
+  log.clear();
+  sm().gotoScene("a");
+  steps(1);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(sm().current(), first);
+
+  bool oldTimerFired = false;
+  {
+    OwnerScope in(first->visit());
+    eng->timers().after(50, [&] { oldTimerFired = true; });
+  }
+  sm().gotoOrRebuild("a", Effect::CrossFade, 300);
+  steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a hide will", "a hide did", "a destroy", "a create",
+                                           "a show will"}));
+  ASSERT_NE(sm().current(), nullptr);
+  EXPECT_EQ(sm().currentName(), "a");
+  EXPECT_TRUE(sm().inTransition());
+  EXPECT_LT(sm().current()->view().alpha, 0.2);   // fading in
+  log.clear();
+  steps(30);
+  EXPECT_EQ(log, (std::vector<std::string>{"a show did"}));
+  EXPECT_EQ(sm().current()->view().alpha, 1);
+  EXPECT_TRUE(sm().current()->view().isVisible);
+  EXPECT_FALSE(oldTimerFired);   // what the old scene started died with it
+
+  // Another name is an ordinary change.
+  log.clear();
+  sm().gotoOrRebuild("b");
+  steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b create", "b show will", "a hide will", "a hide did",
+                                           "b show did"}));
+}
+
 TEST_F(SceneTest, VariablesReadFalseUntilSet) {
   EXPECT_FALSE(sm().getVar("from_game"));
   sm().setVar("from_game", true);

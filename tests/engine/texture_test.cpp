@@ -240,7 +240,7 @@ TEST_F(TextureCacheTest, ReportedFigureDependsOnWhatScenesLoadedNotOnDrawingOrDe
     if (r) {
       dropRendererTextures(r);
       SDL_DestroyRenderer(r);
-      keepPixelsAfterUpload(true);
+      keepPixelsAfterUpload(false);   // the default again
     }
     SDL_FreeSurface(target);
   }

@@ -125,7 +125,6 @@ void BM_WorldPeakMemory(benchmark::State& st) {
       return;
     }
     window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    qm::keepPixelsAfterUpload(false);   // as the windowed game: the driver's copy is the one drawn
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   }
   for (auto _ : st) {
@@ -166,10 +165,7 @@ void BM_WorldPeakMemory(benchmark::State& st) {
     qm::takeEvents();
   }
   if (window) SDL_DestroyWindow(window);
-  if (gl) {
-    SDL_VideoQuit();
-    qm::keepPixelsAfterUpload(true);
-  }
+  if (gl) SDL_VideoQuit();
   st.counters["opengl"] = gl ? 1 : 0;
   st.counters["peak_texture_MB"] = peakTex;
   st.counters["peak_heap_MB"] = peakHeap;
