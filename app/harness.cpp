@@ -90,6 +90,7 @@ void Harness::start(const RunOptions& o) {
 }
 
 Harness::~Harness() {
+  qm::Files::syncSoon();   // the flush to disk runs while the engine is taken down
   engine_.reset();
   qm::Files::flushWrites();   // the run's settings are on disk when it ends (and before its directory goes)
   settings_mgr::unload_for_tests();

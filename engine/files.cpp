@@ -71,7 +71,20 @@ std::function<void(const std::string&)>& writeListener() {
 // moment leaves the old file or the new one, both whole (the page cache
 // outlives the process); the writer thread flushes the file and its
 // directory afterwards (syncFile), within kSyncGapMs.
-std::string replaceFile(const std::string& path, const std::string& text, bool sync) {
+// What a file put in place by replaceFile looks like to stat(): while the
+// entry at its path still matches, the file holds the text it was given.
+struct Placed {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  struct timespec mtime {};
+  bool matches(const struct stat& st) const {
+    return st.st_dev == dev && st.st_ino == ino && st.st_size == size && st.st_mtim.tv_sec == mtime.tv_sec &&
+           st.st_mtim.tv_nsec == mtime.tv_nsec;
+  }
+};
+
+std::string replaceFile(const std::string& path, const std::string& text, bool sync, Placed* placed = nullptr) {
   const std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot write " + tmp + ": " + std::strerror(errno);
@@ -89,6 +102,9 @@ std::string replaceFile(const std::string& path, const std::string& text, bool s
     left -= static_cast<std::size_t>(n);
   }
   if (ok && sync && ::fsync(fd) != 0) ok = false;
+  struct stat st {};
+  if (placed && ok && ::fstat(fd, &st) == 0) *placed = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  else if (placed) *placed = Placed{};
   if (::close(fd) != 0) ok = false;
   if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
@@ -105,7 +121,9 @@ std::string replaceFile(const std::string& path, const std::string& text, bool s
 std::string syncFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};   // replaced or removed since: its successor is queued or gone
-  const bool ok = ::fsync(fd) == 0;
+  // The data and what reading it back needs (its size); the directory
+  // entry made by the rename is flushed below.
+  const bool ok = ::fdatasync(fd) == 0;
   const int err = errno;
   ::close(fd);
   if (!ok) return "cannot flush " + path + " to disk: " + std::strerror(err);
@@ -137,6 +155,11 @@ struct Writer {
   // in place, every one up to syncedSeq flushed to disk too.
   std::uint64_t queuedSeq = 0, writtenSeq = 0, syncedSeq = 0, checkpointSeq = 0;
   std::set<std::string> unsynced;                             // in place, not yet flushed
+  // Per path, the text the writer last put in place and how the file looked
+  // then. A rewrite with the same text, while the file is still the one
+  // written (same inode, size and modification time), would change no byte:
+  // it is skipped, and so is its flush.
+  std::map<std::string, std::pair<std::string, Placed>> inPlace;
   bool syncing = false, urgent = false, quit = false;
   bool on = false;
   std::vector<std::string> failures;   // found in the background, not yet logged
@@ -149,15 +172,29 @@ struct Writer {
     for (;;) {
       if (!pending.empty()) {
         auto it = pending.begin();
-        busy.emplace(it->first, std::move(it->second.first));
-        busySeq = it->second.second;
-        pending.erase(it);
-        lk.unlock();
-        std::string why = replaceFile(busy->first, busy->second, false);
-        lk.lock();
-        if (why.empty()) unsynced.insert(busy->first);
-        else failures.push_back(std::move(why));   // done with, as far as waiting goes
-        busy.reset();
+        auto last = inPlace.find(it->first);
+        struct stat st {};
+        if (last != inPlace.end() && last->second.first == it->second.first &&
+            ::stat(it->first.c_str(), &st) == 0 && last->second.second.matches(st)) {
+          pending.erase(it);   // the file already holds these bytes
+        } else {
+          busy.emplace(it->first, std::move(it->second.first));
+          busySeq = it->second.second;
+          pending.erase(it);
+          lk.unlock();
+          Placed placed;
+          std::string why = replaceFile(busy->first, busy->second, false, &placed);
+          lk.lock();
+          if (why.empty()) {
+            unsynced.insert(busy->first);
+            if (placed.size >= 0) inPlace[busy->first] = {busy->second, placed};
+            else inPlace.erase(busy->first);
+          } else {
+            inPlace.erase(busy->first);
+            failures.push_back(std::move(why));   // done with, as far as waiting goes
+          }
+          busy.reset();
+        }
         writtenSeq = queuedSeq;   // everything, unless older texts still wait
         for (const auto& [p, t] : pending) writtenSeq = std::min(writtenSeq, t.second - 1);
         if (unsynced.empty()) syncedSeq = writtenSeq;   // a failed write has nothing to flush

@@ -97,6 +97,57 @@ TEST_F(EngineTest, CheckpointIsOnDiskWhenTheWaitReturns) {
   Files::setBackgroundWrites(false);
 }
 
+// A background rewrite with the text the file already holds changes no byte
+// and is skipped (no new file, nothing more to flush); once anything else has
+// touched the file (removed, replaced, edited), the same text is written
+// again, so the file always ends with the newest text.
+TEST_F(EngineTest, BackgroundRewriteOfTheSameTextIsSkippedOnlyWhileTheFileIsUntouched) {
+  Engine& e = start();
+  const std::string p = e.files().documentPath("settings.json");
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  auto onDisk = [&] {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Case {
+    const char* name;
+    void (*touch)(const std::string& path);
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"untouched", [](const std::string&) {}, false},
+      {"removed", [](const std::string& f) { fs::remove(f); }, true},
+      {"edited in place", [](const std::string& f) { std::ofstream(f, std::ios::binary) << "{\"a\":99}"; }, true},
+      {"replaced by a synchronous write",
+       [](const std::string& f) {
+         Files::setBackgroundWrites(false);
+         Files::writeTextAtomic(f, "{\"a\":8}");
+         Files::setBackgroundWrites(true);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Files::setBackgroundWrites(true);
+    ASSERT_TRUE(Files::writeTextAtomic(p, "{\"a\":0}"));   // another text first: a real write
+    ASSERT_TRUE(Files::writeTextAtomic(p, "{\"a\":1}"));
+    ASSERT_TRUE(Files::flushWrites());
+    const ino_t before = inode();
+    c.touch(p);
+    const ino_t touched = inode();
+    ASSERT_TRUE(Files::writeTextAtomic(p, "{\"a\":1}"));
+    ASSERT_TRUE(Files::flushWrites());
+    EXPECT_EQ(onDisk(), "{\"a\":1}");
+    if (c.rewritten) EXPECT_NE(inode(), touched) << "written again";
+    else EXPECT_EQ(inode(), before) << "left as it was";
+    EXPECT_FALSE(fs::exists(p + ".tmp"));
+    Files::setBackgroundWrites(false);
+  }
+}
+
 TEST_F(EngineTest, ReadTextOfADirectoryOrMissingFileIsEmpty) {
   Engine& e = start();
   EXPECT_FALSE(Files::readText(e.files().documentsDir() + "/absent").has_value());
