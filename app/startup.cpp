@@ -41,7 +41,7 @@ qm::Engine& launch(const Launch& l, std::unique_ptr<qm::Engine>& slot) {
   qm::Engine& engine = *slot;
   if (l.engineMade) l.engineMade(engine);
   if (l.startGame) {
-    game::start();
+    game::start(engine);
     if (l.gameStarted) l.gameStarted(engine);
     engine.dispatchSystem("applicationStart");
   }

@@ -27,10 +27,9 @@ std::string lower(std::string s) {
 // Hardware keys. Back (key-up) on the main menu closes the application on
 // Android; volume keys are left to the system; every other key event is
 // swallowed so the system's default action never runs.
-bool on_hardware_key(const qm::KeyEvent& e) {
+bool on_hardware_key(qm::Engine& eng, const qm::KeyEvent& e) {
   const std::string k = lower(e.keyName);
   if (k == "back" && e.phase == qm::KeyPhase::Up) {
-    qm::Engine& eng = qm::engine();
     if (eng.platform().name() == "android" && eng.scenes().currentName() == "menu")
       eng.platform().requestClose();
   }
@@ -61,8 +60,7 @@ void reset_services() {
   GN::reset_for_tests();
 }
 
-void start() {
-  qm::Engine& eng = qm::engine();
+void start(qm::Engine& eng) {
   qm::Platform& os = eng.platform();
   // A fresh run: nothing carried over from an earlier engine in this process.
   reset_services();
@@ -94,18 +92,18 @@ void start() {
   os.setMultitouch(true);
 
   // Hardware keys, for the whole run.
-  eng.input().addKeyListener(on_hardware_key);
+  eng.input().addKeyListener([&eng](const qm::KeyEvent& e) { return on_hardware_key(eng, e); });
 
   // GN starts with both login flags false; ANAL needs no set-up.
   GN::reset_for_tests();
 
   // The scenes, and what the automation state shows of the game.
-  register_all_scenes();
+  register_all_scenes(eng);
   add_state_sections(eng);
 
   // The application has started: open the splash screen, no effect.
-  eng.addSystemListener([](const std::string& type) {
-    if (type == "applicationStart") qm::engine().scenes().gotoScene("splash", qm::Effect::None, 0);
+  eng.addSystemListener([&eng](const std::string& type) {
+    if (type == "applicationStart") eng.scenes().gotoScene("splash", qm::Effect::None, 0);
   });
 }
 

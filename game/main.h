@@ -5,6 +5,7 @@
 #include <string>
 
 namespace qm {
+class Engine;
 struct KeyEvent;
 }
 
@@ -19,9 +20,9 @@ inline const std::string VERSION = "2.0";
 // Writes the four-line memory block to the console; returns true.
 bool printMemUsage();
 
-// Runs the start-up order: needs a live qm::Engine. Registers every scene,
-// the key handler and the application-start handler (which opens "splash").
-void start();
+// Runs the start-up order on `eng`: registers every scene, the key handler
+// and the application-start handler (which opens "splash").
+void start(qm::Engine& eng);
 
 // Forget the service state of an earlier run in this process: the settings
 // table (reloaded on next use), the theme and sound slots, the login flags.
@@ -31,6 +32,6 @@ void reset_services();
 // The hardware-key handler start() registers: back (key-up) on the main menu
 // asks Android to close the application; returns false for the volume keys
 // (the system changes the volume) and true for every other key event.
-bool on_hardware_key(const qm::KeyEvent& e);
+bool on_hardware_key(qm::Engine& eng, const qm::KeyEvent& e);
 
 }  // namespace game

@@ -20,6 +20,8 @@ constexpr double kCrossFadeMs = 750;
 
 class Hooray : public Screen {
  public:
+  explicit Hooray(qm::Engine& engine) : eng_(engine) {}
+
   void create() override {
     auto& v = view();
     const double W = contentW, H = contentH;
@@ -55,8 +57,8 @@ class Hooray : public Screen {
     armed_ = true;
     tapped_ = false;
     progress::restart_game();
-    qm::after(kHarpMs, [] {
-      auto& sm = qm::engine().scenes();
+    qm::after(kHarpMs, [this] {
+      auto& sm = eng_.scenes();
       sm.removeScene("bridge");
       sm.removeScene("cave");
       sfx_mgr::harp();
@@ -70,6 +72,8 @@ class Hooray : public Screen {
   nlohmann::json flags() const override { return {{"armed", armed_}, {"tapped", tapped_}}; }
 
  private:
+  qm::Engine& eng_;   // the engine this screen runs on
+
   bool on_button() {
     if (!armed_ || tapped_) return true;
     tapped_ = true;
@@ -77,8 +81,8 @@ class Hooray : public Screen {
     GN::unlock_badge("qlm005");
     menu_kit::press(backer_, 0.55, 0.45, 0.6, 0.5, 75, 80);
     menu_kit::press(text_, 0.25, 0.55, 0.3, 0.6, 75, 80, [this] {
-      qm::after(kLeaveMs, [] {
-        qm::engine().scenes().gotoScene("picker", qm::Effect::CrossFade, kCrossFadeMs);
+      qm::after(kLeaveMs, [this] {
+        eng_.scenes().gotoScene("picker", qm::Effect::CrossFade, kCrossFadeMs);
         sfx::play_bg_music();
       }, &view());
     });
@@ -92,8 +96,8 @@ class Hooray : public Screen {
 
 }  // namespace
 
-void register_hooray() {
-  qm::engine().scenes().registerScene("hooray", [] { return std::make_unique<Hooray>(); });
+void register_hooray(qm::Engine& eng) {
+  eng.scenes().registerScene("hooray", [&eng] { return std::make_unique<Hooray>(eng); });
 }
 
 }  // namespace game

@@ -36,6 +36,8 @@ struct Button {
 
 class Menu : public Screen {
  public:
+  explicit Menu(qm::Engine& engine) : eng_(engine) {}
+
   void create() override {
     auto& v = view();
     menu_kit::background(v);
@@ -66,6 +68,8 @@ class Menu : public Screen {
   }
 
  private:
+  qm::Engine& eng_;   // the engine this screen runs on
+
   void build_panel(qm::Group& p) {
     const double W = contentW, H = contentH;
     menu_kit::stretched(p, "gfx/menu_bg.png", 0.5 * W, 0.5 * H, 0.75 * W, H, "panel_backdrop");
@@ -130,10 +134,10 @@ class Menu : public Screen {
     exit->onTap = [this](const qm::TapEvent&) { return on_exit(); };
   }
 
-  static bool is_android() { return qm::engine().platform().name() == "android"; }
+  bool is_android() const { return eng_.platform().name() == "android"; }
 
   void will_show() {
-    auto& sm = qm::engine().scenes();
+    auto& sm = eng_.scenes();
     ANAL::log("menu", "scene", "show");
 
     const bool first = !progress::first_run_complete();
@@ -201,8 +205,8 @@ class Menu : public Screen {
     const long long total = std::min(setting::total(), kScoreCap);
     score_->setText(menu_kit::menu_score_text(total));
 
-    qm::after(kDiscardMs, [total] {
-      auto& scenes = qm::engine().scenes();
+    qm::after(kDiscardMs, [this, total] {
+      auto& scenes = eng_.scenes();
       scenes.removeScene("share");
       scenes.removeScene("picker");
       if (!GN::is_init())
@@ -231,11 +235,11 @@ class Menu : public Screen {
     if (accept(play_, "play")) return true;
     menu_kit::press(play_text_, 0.25, 0.55, 0.3, 0.6, 75, 80);
     menu_kit::press(play_.obj, 0.55, 0.45, 0.6, 0.5, 75, 80, [this] {
-      qm::engine().scenes().loadScene("picker");
+      eng_.scenes().loadScene("picker");
       qm::TweenProps up;
       up.y = -contentH;
       qm::tweenTo(panel_, up, kPanelOutMs, 0, Easing::OutQuad);
-      qm::after(kPanelOutMs, [] { qm::engine().scenes().gotoScene("picker", qm::Effect::None); },
+      qm::after(kPanelOutMs, [this] { eng_.scenes().gotoScene("picker", qm::Effect::None); },
                 &view());
     });
     return true;
@@ -263,7 +267,7 @@ class Menu : public Screen {
       qm::TweenProps left;
       left.x = -contentW;
       qm::tweenTo(panel_, left, kPanelOutMs, 0, Easing::OutQuad);
-      qm::after(kPanelOutMs, [] { qm::engine().scenes().gotoScene("share", qm::Effect::None); },
+      qm::after(kPanelOutMs, [this] { eng_.scenes().gotoScene("share", qm::Effect::None); },
                 &view());
     });
     return true;
@@ -283,7 +287,7 @@ class Menu : public Screen {
     if (!is_android()) return true;   // the button only exists on Android
     if (accept(exit_, "exit")) return true;
     menu_kit::press(exit_.obj, 0.9, 0.9, 1, 1, 100, 100,
-                    [] { qm::engine().platform().requestClose(); });
+                    [this] { eng_.platform().requestClose(); });
     return true;
   }
 
@@ -302,8 +306,8 @@ class Menu : public Screen {
 
 }  // namespace
 
-void register_menu() {
-  qm::engine().scenes().registerScene("menu", [] { return std::make_unique<Menu>(); });
+void register_menu(qm::Engine& eng) {
+  eng.scenes().registerScene("menu", [&eng] { return std::make_unique<Menu>(eng); });
 }
 
 }  // namespace game

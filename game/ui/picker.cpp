@@ -48,6 +48,8 @@ constexpr std::array<std::array<double, 2>, kStages> kStagePlace{{
 
 class Picker : public Screen {
  public:
+  explicit Picker(qm::Engine& engine) : eng_(engine) {}
+
   void create() override {
     auto& v = view();
     menu_kit::background(v);
@@ -77,6 +79,8 @@ class Picker : public Screen {
   }
 
  private:
+  qm::Engine& eng_;   // the engine this screen runs on
+
   void build(qm::Group& p) {
     const double W = contentW, H = contentH;
     menu_kit::stretched(p, "gfx/title_topper.png", 0.5 * W, yMin + 0.145 * H, 0.75 * W, 0.25 * H,
@@ -195,7 +199,7 @@ class Picker : public Screen {
     progress::set_from_game(false);
     armed_ = true;
     qm::after(kDiscardMs, [this] {
-      auto& scenes = qm::engine().scenes();
+      auto& scenes = eng_.scenes();
       if (!chosen_) scenes.removeScene("bridge");   // a chosen level is loading it
       scenes.removeScene("cave");
     }, &view());
@@ -288,15 +292,15 @@ class Picker : public Screen {
     chosen_ = true;
     // A bridge still loaded from before (the one just left, or one the menu
     // loaded ahead) goes first: every visit to a play screen starts fresh.
-    auto& sm = qm::engine().scenes();
+    auto& sm = eng_.scenes();
     sm.removeScene("bridge");
     sm.loadScene("bridge");
     put_back();
     const int n = progress::choose_level(page_, s);
     ANAL::log("picker", "play", n);
     menu_kit::press(number_[s - 1], 0.55, 0.95, 0.6, 1, 150, 150);
-    menu_kit::press(button_[s - 1], 0.6, 0.55, 0.65, 0.6, 150, 150, [] {
-      qm::engine().scenes().gotoScene("bridge", qm::Effect::CrossFade, kCrossFadeMs);
+    menu_kit::press(button_[s - 1], 0.6, 0.55, 0.65, 0.6, 150, 150, [this] {
+      eng_.scenes().gotoScene("bridge", qm::Effect::CrossFade, kCrossFadeMs);
     });
     return true;
   }
@@ -310,7 +314,7 @@ class Picker : public Screen {
     qm::TweenProps down;
     down.y = contentH;
     qm::tweenTo(panel_, down, kMoveMs, 0, Easing::InQuad);
-    qm::after(kMoveMs, [] { qm::engine().scenes().gotoScene("menu", qm::Effect::None); }, &view());
+    qm::after(kMoveMs, [this] { eng_.scenes().gotoScene("menu", qm::Effect::None); }, &view());
     return true;
   }
 
@@ -336,8 +340,8 @@ class Picker : public Screen {
 
 }  // namespace
 
-void register_picker() {
-  qm::engine().scenes().registerScene("picker", [] { return std::make_unique<Picker>(); });
+void register_picker(qm::Engine& eng) {
+  eng.scenes().registerScene("picker", [&eng] { return std::make_unique<Picker>(eng); });
 }
 
 }  // namespace game

@@ -2,22 +2,26 @@
 // start() calls every register_* once; each adds one named scene factory.
 #pragma once
 
+namespace qm {
+class Engine;
+}
+
 namespace game {
 
-void register_splash();   // "splash"
-void register_menu();     // "menu"
-void register_picker();   // "picker"
-void register_share();    // "share" (the info screen)
-void register_hooray();   // "hooray" (the completion screen)
+void register_splash(qm::Engine& eng);   // "splash"
+void register_menu(qm::Engine& eng);     // "menu"
+void register_picker(qm::Engine& eng);   // "picker"
+void register_share(qm::Engine& eng);    // "share" (the info screen)
+void register_hooray(qm::Engine& eng);   // "hooray" (the completion screen)
 void register_bridge();   // "bridge"
 void register_cave();     // "cave"
 
-inline void register_all_scenes() {
-  register_splash();
-  register_menu();
-  register_picker();
-  register_share();
-  register_hooray();
+inline void register_all_scenes(qm::Engine& eng) {
+  register_splash(eng);
+  register_menu(eng);
+  register_picker(eng);
+  register_share(eng);
+  register_hooray(eng);
   register_bridge();
   register_cave();
 }

@@ -41,6 +41,8 @@ constexpr std::array<Credit, 3> kCredits{{
 
 class Info : public Screen {
  public:
+  explicit Info(qm::Engine& engine) : eng_(engine) {}
+
   void create() override {
     auto& v = view();
     menu_kit::background(v);
@@ -73,6 +75,8 @@ class Info : public Screen {
   }
 
  private:
+  qm::Engine& eng_;   // the engine this screen runs on
+
   void build(qm::Group& p) {
     const double W = contentW, H = contentH;
     menu_kit::stretched(p, "gfx/menu_bg.png", 0.5 * W, yMin + (yMax - yMin) / 2, 0.75 * W,
@@ -149,13 +153,13 @@ class Info : public Screen {
     if (!armed_ || back_tapped_) return true;
     back_tapped_ = true;   // stays set: this visit is over
     menu_kit::press(back_, -0.4, 0.4, -0.5, 0.5, 75, 80, [this] {
-      auto& sm = qm::engine().scenes();
+      auto& sm = eng_.scenes();
       sm.loadScene("menu");
       progress::set_from_share(true);
       qm::TweenProps out;
       out.x = contentW;
       qm::tweenTo(panel_, out, kPanelOutMs, 0, Easing::OutQuad);
-      qm::after(kPanelOutMs, [] { qm::engine().scenes().gotoScene("menu", qm::Effect::None); },
+      qm::after(kPanelOutMs, [this] { eng_.scenes().gotoScene("menu", qm::Effect::None); },
                 &view());
     });
     return true;
@@ -180,8 +184,8 @@ class Info : public Screen {
 
 }  // namespace
 
-void register_share() {
-  qm::engine().scenes().registerScene("share", [] { return std::make_unique<Info>(); });
+void register_share(qm::Engine& eng) {
+  eng.scenes().registerScene("share", [&eng] { return std::make_unique<Info>(eng); });
 }
 
 }  // namespace game

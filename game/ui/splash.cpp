@@ -14,6 +14,8 @@ constexpr double kHoldMs = 3000;   // from the splash having come in to the menu
 
 class Splash : public Screen {
  public:
+  explicit Splash(qm::Engine& engine) : eng_(engine) {}
+
   void create() override {
     menu_kit::background(view());
     menu_kit::title_art(view());
@@ -22,7 +24,7 @@ class Splash : public Screen {
   void show(qm::ScenePhase phase) override {
     if (phase == qm::ScenePhase::Will) {
       ANAL::log("splash", "scene", "show");
-      qm::engine().scenes().loadScene("menu");
+      eng_.scenes().loadScene("menu");
       return;
     }
     // Only one hand-over per process, even if the splash were shown again.
@@ -30,7 +32,7 @@ class Splash : public Screen {
     timer_ = qm::after(kHoldMs, [this] {
       timer_ = 0;
       handed_over_ = true;
-      qm::engine().scenes().gotoScene("menu", qm::Effect::None);
+      eng_.scenes().gotoScene("menu", qm::Effect::None);
       sfx::play_bg_music();
     }, &view());
   }
@@ -44,14 +46,16 @@ class Splash : public Screen {
   nlohmann::json flags() const override { return {{"handed_over", handed_over_}}; }
 
  private:
+  qm::Engine& eng_;   // the engine this screen runs on
+
   qm::TimerId timer_ = 0;
   bool handed_over_ = false;
 };
 
 }  // namespace
 
-void register_splash() {
-  qm::engine().scenes().registerScene("splash", [] { return std::make_unique<Splash>(); });
+void register_splash(qm::Engine& eng) {
+  eng.scenes().registerScene("splash", [&eng] { return std::make_unique<Splash>(eng); });
 }
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "game/main.h"
 
 namespace fx {
 
@@ -106,16 +105,19 @@ void flutter(Kind k, int n) {
   if (n <= 0) return;
   n = std::min(n, 99);
   State& s = ready();
-  qm::Emitter* e = qm::engine().particles().get(s.emitters[k]);
-  e->x = kItems[k].x * game::contentW;
-  e->y = kItems[k].y * game::contentH;
+  qm::Engine& eng = qm::engine();
+  const qm::ContentArea& area = eng.content();
+  qm::Emitter* e = eng.particles().get(s.emitters[k]);
+  e->x = kItems[k].x * area.W;
+  e->y = kItems[k].y * area.H;
   e->settings.particlesPerBurst = n;
   if (qm::Group* g = s.group.get()) g->toFront();
-  qm::after(kBurstDelayMs, [id = e->id(), k, n] {
-    qm::Emitter* e = qm::engine().particles().get(id);
+  eng.timers().after(kBurstDelayMs, [&eng, id = e->id(), k, n] {
+    qm::Emitter* e = eng.particles().get(id);
     if (!e) return;
-    e->x = kItems[k].x * game::contentW;
-    e->y = kItems[k].y * game::contentH;
+    const qm::ContentArea& area = eng.content();
+    e->x = kItems[k].x * area.W;
+    e->y = kItems[k].y * area.H;
     e->settings.particlesPerBurst = n;
     e->burst();
   });

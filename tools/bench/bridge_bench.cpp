@@ -53,7 +53,7 @@ struct BusyBridge {
     o.startGame = false;
     h = std::make_unique<app::Harness>(o);
     qm::Files::setBackgroundWrites(true);   // as the game's own runs write its settings
-    game::start();
+    game::start(h->engine());
     h->frames(1);
     h->set("on_deck", 34);
     h->gotoScene("bridge");

@@ -75,7 +75,7 @@ struct BusyCave {
     if (const char* d = std::getenv("QM_BENCH_DOCS")) o.dataDir = d;
     h = std::make_unique<app::Harness>(o);
     qm::Files::setBackgroundWrites(true);   // as the game's own runs write its settings
-    game::start();
+    game::start(h->engine());
     h->frames(1);
     h->set("on_deck", 34);
     h->gotoScene("cave");

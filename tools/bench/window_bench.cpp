@@ -72,7 +72,7 @@ struct Bridge34 {
     o.assetsDir = QM_SOURCE_RES;
     o.startGame = false;
     h = std::make_unique<app::Harness>(o);
-    game::start();
+    game::start(h->engine());
     h->frames(1);
     h->set("on_deck", 34);
     h->gotoScene("bridge");

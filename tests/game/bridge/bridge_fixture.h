@@ -61,7 +61,7 @@ struct BridgeRun {
                      const std::function<void(app::Harness&)>& before = {}, int pixelW = 540,
                      int pixelH = 960)
       : h(options(epoch, pixelW, pixelH)) {
-    game::start();
+    game::start(h.engine());
     h.frames(1);
     h.set("on_deck", level);
     if (before) before(h);

@@ -11,7 +11,7 @@ namespace {
 
 struct Pieces : ::testing::Test {
   app::Harness h{bridge_test::options()};
-  void SetUp() override { game::start(); }
+  void SetUp() override { game::start(h.engine()); }
   qm::Text* text(const char* n) { return dynamic_cast<qm::Text*>(h.object(n)); }
 };
 

@@ -39,7 +39,7 @@ class CaveRun {
     o.startGame = false;   // start() without the application-start event: no splash
     own = std::make_unique<app::Harness>(o);
     h = own.get();
-    game::start();
+    game::start(own->engine());
     qm::setConsoleEcho(false);
     h->frames(1);
     h->set("on_deck", level);

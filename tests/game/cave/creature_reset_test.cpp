@@ -18,7 +18,7 @@ namespace {
 // without gravity.
 struct Floor {
   Floor() : h(options()) {
-    game::start();
+    game::start(h.engine());
     qm::setConsoleEcho(false);
     h.frames(1);
     area = {h.engine().content().W, h.engine().content().H};

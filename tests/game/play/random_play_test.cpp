@@ -44,7 +44,7 @@ class RandomPlay {
     o.seed = seed;
     o.startGame = false;   // start() without the application-start event: no splash
     h_ = std::make_unique<app::Harness>(o);
-    game::start();
+    game::start(h_->engine());
     qm::setConsoleEcho(false);
     h_->frames(1);
   }

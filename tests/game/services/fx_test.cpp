@@ -7,15 +7,13 @@ namespace {
 
 class FxTest : public ServicesTest {
  protected:
+  // A content area of 320 x 569: the bursts are placed in the engine's own.
   void SetUp() override {
     ServicesTest::SetUp();
-    game::contentW = 320;
-    game::contentH = 569;
-  }
-  void TearDown() override {
-    game::contentW = 320;
-    game::contentH = 480;
-    ServicesTest::TearDown();
+    EngineOptions o;
+    o.pixelH = 569;
+    o.contentH = 569;
+    boot(o);
   }
 };
 

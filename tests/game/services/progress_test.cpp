@@ -45,7 +45,7 @@ class ProgressTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    game::register_all_scenes();
+    game::register_all_scenes(eng());
   }
   int stored(const char* key) { return settings_mgr::table().value(key, -1); }
 };
@@ -148,7 +148,7 @@ TEST_F(ProgressTest, LeavingAPlayScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bridge ? "bridge " : "cave ") + std::to_string(c.onDeck));
     boot({});
-    game::register_all_scenes();
+    game::register_all_scenes(eng());
     sfx::load();
     putSetting("on_deck", c.onDeck);
     putSetting("coins", 3);

@@ -17,7 +17,7 @@ using StartupTest = ServicesTest;
 TEST_F(StartupTest, DisplayGlobalsComeFromTheContentArea) {
   const game::ContentSize s = game::content_area_for(1080, 1920);
   boot({.pixelW = 1080, .pixelH = 1920, .contentW = double(s.W), .contentH = double(s.H)});
-  game::start();
+  game::start(eng());
   const qm::ContentArea& c = eng().content();
   EXPECT_EQ(game::contentW, 320);
   EXPECT_EQ(game::contentH, 569);
@@ -31,7 +31,7 @@ TEST_F(StartupTest, DisplayGlobalsComeFromTheContentArea) {
 }
 
 TEST_F(StartupTest, ApplicationStartOpensTheSplashScreen) {
-  game::start();
+  game::start(eng());
   EXPECT_EQ(eng().scenes().currentName(), "");
   eng().dispatchSystem("applicationStart");
   steps(1);
@@ -49,7 +49,7 @@ TEST_F(StartupTest, ApplicationStartOpensTheSplashScreen) {
 // stands, the screen's flags and counts (none before a scene), and the
 // game's event lists even while nothing happened.
 TEST_F(StartupTest, TheStateShowsTheSettingsStoreAndTheGamesEventLists) {
-  game::start();
+  game::start(eng());
   settings_mgr::putSetting("level", 9);
   const nlohmann::json s = eng().state();
   EXPECT_EQ(s["settings"], nlohmann::json({{"level", 9}}));
@@ -85,18 +85,18 @@ TEST_F(StartupTest, HardwareKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.platform) + " " + c.scene + " " + c.key);
     boot({.platform = c.platform});
-    game::start();
+    game::start(eng());
     eng().scenes().gotoScene(c.scene);
     steps(1);
     ASSERT_EQ(eng().scenes().currentName(), c.scene);
-    EXPECT_EQ(game::on_hardware_key(qm::KeyEvent{c.key, c.phase}), c.handled);
+    EXPECT_EQ(game::on_hardware_key(eng(), qm::KeyEvent{c.key, c.phase}), c.handled);
     EXPECT_EQ(eng().platform().closeRequested(), c.closes);
   }
 }
 
 TEST_F(StartupTest, BackKeyThroughTheEngineInput) {
   boot({.platform = "android"});
-  game::start();
+  game::start(eng());
   eng().scenes().gotoScene("menu");
   steps(1);
   eng().input().queueKey("back", qm::KeyPhase::Down);
@@ -109,7 +109,7 @@ TEST_F(StartupTest, BackKeyThroughTheEngineInput) {
 
 TEST_F(StartupTest, StartLoadsTheThemeWithoutPlayingIt) {
   eng().audio().setMasterVolume(0.5);
-  game::start();
+  game::start(eng());
   EXPECT_DOUBLE_EQ(eng().audio().masterVolume(), 1.0);
   EXPECT_EQ(sfx::bg_sfx_channel(), -1);
   EXPECT_TRUE(qm::takeEvents().strings("sounds").empty());
