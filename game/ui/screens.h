@@ -13,8 +13,8 @@ void register_menu(qm::Engine& eng);     // "menu"
 void register_picker(qm::Engine& eng);   // "picker"
 void register_share(qm::Engine& eng);    // "share" (the info screen)
 void register_hooray(qm::Engine& eng);   // "hooray" (the completion screen)
-void register_bridge();   // "bridge"
-void register_cave();     // "cave"
+void register_bridge(qm::Engine& eng);   // "bridge"
+void register_cave(qm::Engine& eng);     // "cave"
 
 inline void register_all_scenes(qm::Engine& eng) {
   register_splash(eng);
@@ -22,8 +22,8 @@ inline void register_all_scenes(qm::Engine& eng) {
   register_picker(eng);
   register_share(eng);
   register_hooray(eng);
-  register_bridge();
-  register_cave();
+  register_bridge(eng);
+  register_cave(eng);
 }
 
 }  // namespace game

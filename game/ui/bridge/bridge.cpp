@@ -46,14 +46,14 @@ void BridgeScene::listenContacts() {
 }
 
 void BridgeScene::stopEmitter() {
-  if (auto* e = engine().particles().get(emitter)) {
+  if (auto* e = engine().particles().get(emitter_)) {
     e->stop();
     e->clean();
   }
 }
 
 void BridgeScene::cancelTrapAndSpikeTimers() {
-  if (cast) cast->stopHazards();
+  if (cast_) cast_->stopHazards();
 }
 
 // Every body the bridge made: the engine's one physics world may already hold
@@ -91,45 +91,45 @@ void BridgeScene::buildView() {
   b->name = "gfx_bg";
   b->x = cx;
   b->y = cy;
-  bg = b;
+  bg_ = b;
 
-  cast->knight.build();
+  cast_->knight.build();
 
   auto* ov = v.make<qm::Image>("gfx/bridge_bg_overlay.png", c.xMax - c.xMin, c.yMax - c.yMin);
   ov->name = "gfx_overlay";
   ov->x = cx;
   ov->y = cy;
-  overlay = ov;
+  overlay_ = ov;
 
-  door1 = sheets_.make(v, "door", "gfx_door_1");
-  door2 = sheets_.make(v, "door", "gfx_door_2");
+  door1_ = sheets_.make(v, "door", "gfx_door_1");
+  door2_ = sheets_.make(v, "door", "gfx_door_2");
 
-  cast->gator.build();
-  cast->maneater.build();
-  cast->fireBird.build();
-  cast->pitchforks.build();
+  cast_->gator.build();
+  cast_->maneater.build();
+  cast_->fireBird.build();
+  cast_->pitchforks.build();
 
-  cast->trapDoor.build();
-  hero = sheets_.make(v, "main_char_run", "gfx_player_run");
+  cast_->trapDoor.build();
+  hero_ = sheets_.make(v, "main_char_run", "gfx_player_run");
 
-  for (auto& s : cast->spikes) s.build();
-  for (auto& e : cast->eagles) e.build();
-  for (auto& b : cast->bugs) b.build();
-  cast->trapDoor.buildWalkway();
+  for (auto& s : cast_->spikes) s.build();
+  for (auto& e : cast_->eagles) e.build();
+  for (auto& b : cast_->bugs) b.build();
+  cast_->trapDoor.buildWalkway();
 
-  flag = image("gfx/flag.png", "gfx_flag");
+  flag_ = image("gfx/flag.png", "gfx_flag");
 
   // Items, back to front: cherry, key, skull, chest, apple, gem, coin.
-  coins[2] = sheets_.make(v, "coin", "gfx_cherry");
-  key = sheets_.make(v, "key", "gfx_key");
-  skull = image("gfx/skull_gold.png", "gfx_skull");
-  chest = sheets_.make(v, "chest", "gfx_chest");
-  coins[1] = sheets_.make(v, "coin", "gfx_apple");
-  coins[3] = sheets_.make(v, "coin", "gfx_gem");
-  coins[0] = sheets_.make(v, "coin", "gfx_coin");
+  coins_[2] = sheets_.make(v, "coin", "gfx_cherry");
+  key_ = sheets_.make(v, "key", "gfx_key");
+  skull_ = image("gfx/skull_gold.png", "gfx_skull");
+  chest_ = sheets_.make(v, "chest", "gfx_chest");
+  coins_[1] = sheets_.make(v, "coin", "gfx_apple");
+  coins_[3] = sheets_.make(v, "coin", "gfx_gem");
+  coins_[0] = sheets_.make(v, "coin", "gfx_coin");
 
-  for (auto& o : cast->oinkers) o.build();
-  cast->fireballs.build();
+  for (auto& o : cast_->oinkers) o.build();
+  cast_->fireballs.build();
 
   popup_.create(engine(), v);
   // The flyer comes after the ordering above (Cast::placeCreatures).
@@ -138,20 +138,13 @@ void BridgeScene::buildView() {
 // ---------------------------------------------------------------------------
 // Show
 
-void BridgeScene::show(qm::ScenePhase phase) {
-  if (phase == qm::ScenePhase::Will)
-    showWill();
-  else
-    showDid();
-}
-
 void BridgeScene::showWill() {
   readContent();
 
   // Analytics; a fresh visit: nobody is leaving, dying or through the door yet.
   ANAL::log("bridge", "scene", "show");
   leaving_ = false;
-  hiding = false;
+  hiding_ = false;
   waiting_ = true;
   dead_ = false;
   finished_ = false;
@@ -164,56 +157,56 @@ void BridgeScene::showWill() {
 
   // This level's creatures and hazards; the view, the heads-up display and
   // the exit tally, with the carried counts.
-  cast.emplace(CastContext{engine(), engine().physics(), sheets_, view(), level_mapper::row(level_),
+  cast_.emplace(CastContext{engine(), engine().physics(), sheets_, view(), level_mapper::row(level_),
                            level_, world_, W_, H_, mirrored_,
-                           ScreenState{dead_, finished_, leaving_, hiding},
+                           ScreenState{dead_, finished_, leaving_, hiding_},
                            [this] { popup_.toFront(); }});
   buildView();
   openHud();
   listenMenu();
 
   // The ambient haze.
-  emitter = fx::make_ambient(&view(), world_);
-  num_of_items = 5;
+  emitter_ = fx::make_ambient(&view(), world_);
+  num_of_items_ = 5;
 
   // Mirrored levels flip the background.
   if (mirrored_) {
-    bg->xScale = -1;
-    overlay->xScale = -1;
+    bg_->xScale = -1;
+    overlay_->xScale = -1;
   }
 
   // Doors, hero, items and traps in their places.
   auto mx = [this](double x) { return mirrored_ ? W_ - x : x; };
-  for (auto* d : {door1.get(), door2.get()}) {
+  for (auto* d : {door1_.get(), door2_.get()}) {
     d->xScale = 0.7;
     d->yScale = 0.66;
     d->y = 0.68 * H_;
   }
-  door1->x = mx(0.105 * W_);
-  door2->x = mx(0.94 * W_);
-  door1->setFrame(2);
-  door2->setFrame(1);
+  door1_->x = mx(0.105 * W_);
+  door2_->x = mx(0.94 * W_);
+  door1_->setFrame(2);
+  door2_->setFrame(1);
   setUpHero();
   setUpItems();
-  cast->placeHazards();
+  cast_->placeHazards();
 
   // The world flag.
-  flag->x = mirrored_ ? 0.15 * W_ : 0.85 * W_;
-  flag->y = 0.26 * H_;
-  flag->xScale = mirrored_ ? -0.18 : 0.18;
-  flag->yScale = 0.18;
-  flag->rotation = mirrored_ ? 15 : -15;
-  flag->tint = progress::world_colour(world_);
-  flag->isVisible = false;
+  flag_->x = mirrored_ ? 0.15 * W_ : 0.85 * W_;
+  flag_->y = 0.26 * H_;
+  flag_->xScale = mirrored_ ? -0.18 : 0.18;
+  flag_->yScale = 0.18;
+  flag_->rotation = mirrored_ ? 15 : -15;
+  flag_->tint = progress::world_colour(world_);
+  flag_->isVisible = false;
 
-  cast->placeCreatures();
+  cast_->placeCreatures();
 
   // Creatures, spikes and the trap door start their cycles.
-  cast->start();
+  cast_->start();
 
   // The physics world runs; the creatures get their bodies.
   engine().physics().start();
-  cast->addCreatureBodies();
+  cast_->addCreatureBodies();
 }
 
 void BridgeScene::showDid() {
@@ -221,22 +214,22 @@ void BridgeScene::showDid() {
   // The screen that was left may have stopped the shared world after this
   // one was built: run it again and give back any creature body it took.
   ph.start();
-  cast->addCreatureBodies();
+  cast_->addCreatureBodies();
 
   // Nothing picked up yet; the counters come into view.
-  num_of_items_collected = 0;
+  num_of_items_collected_ = 0;
   hud_.reveal();
   finished_ = false;
-  if (flag) flag->isVisible = true;
+  if (flag_) flag_->isVisible = true;
 
   // Bodies of the traps and of the hero.
-  cast->addHazardBodies();
+  cast_->addHazardBodies();
   {
     qm::BodyDef d;
     d.type = qm::BodyType::Dynamic;
     d.name = play::name_of(play::Body::Player);
     d.shapes.push_back(qm::ShapeDef::box(20, 40, 10, 1, 0));
-    ph.addBody(hero.get(), d);
+    ph.addBody(hero_.get(), d);
   }
 
   // The death popup's screen touch and the contact rule.
@@ -244,18 +237,18 @@ void BridgeScene::showDid() {
   listenContacts();
 
   // The fireballs may fly once the first delay has passed.
-  cast->fireballs.allowFirstThrow();
+  cast_->fireballs.allowFirstThrow();
 
   // A quarter second in: the tick runs, the hero and spikes fade in, the items are placed.
   later(250, [this] {
     listenFrame(tick_, [this] { tick(); });
-    if (auto* h = hero.get()) heroFade = tween(h, Props().alpha(1), 250);
-    for (auto& s : cast->spikes) s.fadeIn();
-    if (auto* e = engine().particles().get(emitter)) e->start();
+    if (auto* h = hero_.get()) heroFade_ = tween(h, Props().alpha(1), 250);
+    for (auto& s : cast_->spikes) s.fadeIn();
+    if (auto* e = engine().particles().get(emitter_)) e->start();
     hideItems();
     placeItems();
     sfx_mgr::start_world(world_);
-    if (auto* h = hero.get())
+    if (auto* h = hero_.get())
       h->onTouch = [this](const qm::TouchEvent& e) { return onHeroTouch(e); };
   });
 
@@ -271,16 +264,16 @@ void BridgeScene::showDid() {
   // The items' bodies; the menu button answers after a second.
   addItemBodies();
   later(1000, [this] {
-    if (!leaving_ && !chestTakenFlag) menuArmed_ = true;
+    if (!leaving_ && !chestTaken_) menuArmed_ = true;
   });
-  for (auto& o : cast->oinkers) o.trot();
+  for (auto& o : cast_->oinkers) o.trot();
 }
 
 // ---------------------------------------------------------------------------
 // Contacts
 
 void BridgeScene::onCollision(const qm::Collision& c) {
-  auto* h = hero.get();
+  auto* h = hero_.get();
   if (!h || dead_ || finished_ || leaving_) return;
   using play::Body;
   const Body other = play::other_than(c, Body::Player);
@@ -316,17 +309,17 @@ void BridgeScene::tick() {
   if (!dead_) updateHero();
   // The knight, fireballs, pitchforks, oinkers, eagles and bugs move; spike
   // bodies follow the spikes.
-  cast->tick();
+  cast_->tick();
   // The ambient haze drifts along the bottom.
-  fx::place_ambient(emitter, mirrored_, W_, H_);
+  fx::place_ambient(emitter_, mirrored_, W_, H_);
   // The trap door drops what stands on it.
-  cast->trapDoor.dropThrough(hero.get(), drag_);
+  cast_->trapDoor.dropThrough(hero_.get(), drag_);
   // Falling off the walkway kills.
-  if (auto* h = hero.get(); h && !dead_ && h->y > 0.9 * H_) die();
+  if (auto* h = hero_.get(); h && !dead_ && h->y > 0.9 * H_) die();
   // The exit door, and the hero kept on the screen.
   testExitDoor();
   if (finished_) return;   // the door was reached: the tally has the hero now
-  if (auto* h = hero.get()) h->x = std::clamp(h->x, 0.0, W_);
+  if (auto* h = hero_.get()) h->x = std::clamp(h->x, 0.0, W_);
   // The exit door opens once every item is taken.
   openExitDoor();
 }
@@ -336,22 +329,15 @@ void BridgeScene::tick() {
 
 void BridgeScene::die() {
   if (dead_ || finished_ || leaving_) return;
-  auto* h = hero.get();
+  auto* h = hero_.get();
   // No more contacts or popup touches; the world stops.
   contacts_.stop();
-  popupTouch_.stop();
-  dead_ = true;
-  engine().physics().pause();
+  beginDeath();
   play::lose_carried(counts_);
   // The traps stop where they are; the hero falls, then the popup comes up.
   cancelTrapAndSpikeTimers();
   if (h) {
-    play::tip_over(engine(), *h, [this] {
-      if (!dead_ || leaving_) return;
-      popup_.open([this] {
-        if (dead_ && !leaving_ && !finished_) listenPopupTouch();
-      });
-    });
+    fall(*h, [this] { return dead_ && !leaving_ && !finished_; });
   }
   sfx_mgr::die();
   drag_.releaseJoint();
@@ -361,13 +347,13 @@ void BridgeScene::die() {
 void BridgeScene::retry() {
   auto& ph = engine().physics();
   // Spikes back at rest; the world runs again.
-  for (auto& s : cast->spikes) s.rest();
+  for (auto& s : cast_->spikes) s.rest();
   ph.start();
   // Spikes and trap door restart their cycles.
-  cast->armSpikes(1, 250, 500);
-  if (cast->trapDoor.active()) cast->trapDoor.cycle();
+  cast_->armSpikes(1, 250, 500);
+  if (cast_->trapDoor.active()) cast_->trapDoor.cycle();
   // The hero back at the entry door, upright and still.
-  if (auto* h = hero.get()) {
+  if (auto* h = hero_.get()) {
     h->x = 0.1 * W_;
     h->y = 0.685 * H_;
     engine().tweens().cancelAll(h);
@@ -385,23 +371,23 @@ void BridgeScene::retry() {
     if (!dead_ && !leaving_ && !finished_) listenPopupTouch();
   });
   // Doors back as at the start.
-  cancel(doorTimer);
-  doorTimerStarted = false;
-  if (auto* d = door1.get()) d->setFrame(2);
-  if (auto* d = door2.get()) d->setFrame(1);
+  cancel(doorTimer_);
+  doorTimerStarted_ = false;
+  if (auto* d = door1_.get()) d->setFrame(2);
+  if (auto* d = door2_.get()) d->setFrame(1);
   // The hero fades in.
-  if (auto* h = hero.get()) {
+  if (auto* h = hero_.get()) {
     h->alpha = 0;
     later(200, [this] {
-      if (auto* hh = hero.get()) heroFade = tween(hh, Props().alpha(1), 100, 100);
+      if (auto* hh = hero_.get()) heroFade_ = tween(hh, Props().alpha(1), 100, 100);
     });
   }
   // The popup goes.
   popup_.close();
   // No pitchfork left out.
-  cast->pitchforks.clear();
+  cast_->pitchforks.clear();
   // The items to take again.
-  num_of_items_collected = 0;
+  num_of_items_collected_ = 0;
   hideItems();
   placeItems();
 }
@@ -416,12 +402,12 @@ void BridgeScene::stopPlay() {
   contacts_.stop();
   popupTouch_.stop();
   tick_.stop();
-  if (auto* h = hero.get()) h->onTouch = nullptr;
+  if (auto* h = hero_.get()) h->onTouch = nullptr;
   stopEmitter();
   engine().physics().pause();
-  drag_.release(hero.get());
+  drag_.release(hero_.get());
   cancelTrapAndSpikeTimers();
-  if (auto* h = hero.get()) {
+  if (auto* h = hero_.get()) {
     h->pause();
     if (auto* b = h->body()) b->setLinearVelocity(0, 0);
   }
@@ -431,7 +417,7 @@ void BridgeScene::stopPlay() {
 // After the exit tally: the cave is made ready and slides in 100 ms later.
 void BridgeScene::exitToCave() {
   if (leaving_) return;
-  if (auto* h = hero.get()) h->isVisible = false;
+  if (auto* h = hero_.get()) h->isVisible = false;
   preload("cave");
   later(100, [this] {
     hud_.show(0);
@@ -443,28 +429,29 @@ void BridgeScene::exitToCave() {
 // ---------------------------------------------------------------------------
 // Hide and destroy
 
-// The visit has ended before hide(Will): every timer, tween and listener
-// the bridge started is over. What is left is to give back what the bridge
+// The visit has ended before hideWill: every timer, tween and listener the
+// bridge started is over. What is left is to give back what the bridge
 // holds in shared places: its bodies in the one physics world, the finger,
-// the haze, the world's sounds, the display in the root layer.
-void BridgeScene::hide(qm::ScenePhase phase) {
-  if (phase == qm::ScenePhase::Will) {
-    hiding = true;
-    drag_.release(hero.get());
-    removeOwnBodies();
-    if (cast) cast->flyer.stop();
-    if (auto* h = hero.get()) h->onTouch = nullptr;
-    menuArmed_ = false;
-    stopEmitter();
-    sfx_mgr::stop_world(world_);
-    return;
-  }
+// the haze, the world's sounds; after the transition, the display in the
+// root layer and the view.
+void BridgeScene::hideWill() {
+  hiding_ = true;
+  drag_.release(hero_.get());
+  removeOwnBodies();
+  if (cast_) cast_->flyer.stop();
+  if (auto* h = hero_.get()) h->onTouch = nullptr;
+  menuArmed_ = false;
+  stopEmitter();
+  sfx_mgr::stop_world(world_);
+}
+
+void BridgeScene::hideDid() {
   hud_.show(0);
-  engine().particles().destroy(emitter);
-  emitter = {};
+  engine().particles().destroy(emitter_);
+  emitter_ = {};
   // Everything but the flyer goes; the flyer goes with the scene.
   auto& v = view();
-  qm::DisplayObject* keep = cast ? cast->flyer.sprite() : nullptr;
+  qm::DisplayObject* keep = cast_ ? cast_->flyer.sprite() : nullptr;
   std::vector<qm::DisplayObject*> doomed;
   for (auto& c : v.children())
     if (c.get() != keep) doomed.push_back(c.get());
@@ -474,8 +461,8 @@ void BridgeScene::hide(qm::ScenePhase phase) {
 }
 
 void BridgeScene::destroy() {
-  engine().particles().destroy(emitter);
-  emitter = {};
+  engine().particles().destroy(emitter_);
+  emitter_ = {};
   closeHud();
   view().removeAll();
   sheets_.clear();
@@ -485,12 +472,8 @@ void BridgeScene::destroy() {
 
 namespace game {
 
-void register_bridge() {
-  // The one place the bridge finds its engine: the scene manager it is
-  // registered with belongs to it.
-  qm::Engine& engine = qm::engine();
-  engine.scenes().registerScene("bridge",
-                                [&engine] { return std::make_unique<bridge::BridgeScene>(engine); });
+void register_bridge(qm::Engine& eng) {
+  eng.scenes().registerScene("bridge", [&eng] { return std::make_unique<bridge::BridgeScene>(eng); });
 }
 
 }  // namespace game

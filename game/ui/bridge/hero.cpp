@@ -15,20 +15,20 @@ using play::kPlayScale;
 using play::kWaitScale;
 
 double BridgeScene::entryDoorX() const {
-  if (auto* d = door1.get()) return d->x;
+  if (auto* d = door1_.get()) return d->x;
   return mirrored_ ? W_ - 0.105 * W_ : 0.105 * W_;
 }
 
 // The highest the hero's centre may stand: on top of the walkway at play scale.
 double BridgeScene::floorLine() {
-  auto* g = cast ? cast->trapDoor.floor(0) : nullptr;
-  auto* h = hero.get();
+  auto* g = cast_ ? cast_->trapDoor.floor(0) : nullptr;
+  auto* h = hero_.get();
   const double top = g ? g->y - 0.5 * g->height() : 0.76 * H_;
   return top - 0.5 * (h ? h->height() : 200) * kPlayScale;
 }
 
 void BridgeScene::setUpHero() {
-  auto* h = hero.get();
+  auto* h = hero_.get();
   h->alpha = 0;
   h->x = entryDoorX();
   h->y = 0.685 * H_;
@@ -37,11 +37,11 @@ void BridgeScene::setUpHero() {
   drag_.forget();
   drag_.facing = Facing::None;
   drag_.rule.reset();
-  doorTimerStarted = false;
+  doorTimerStarted_ = false;
 }
 
 bool BridgeScene::onHeroTouch(const qm::TouchEvent& e) {
-  auto* h = hero.get();
+  auto* h = hero_.get();
   if (!h) return true;
   switch (e.phase) {
     case qm::TouchPhase::Began: {
@@ -74,7 +74,7 @@ bool BridgeScene::onHeroTouch(const qm::TouchEvent& e) {
 }
 
 void BridgeScene::updateHero() {
-  auto* h = hero.get();
+  auto* h = hero_.get();
   if (!h) return;
   // Always upright.
   h->rotation = 0;
@@ -91,9 +91,9 @@ void BridgeScene::updateHero() {
   } else {
     // In play: visible, pulled down to the walkway, facing its way.
     h->alpha = 1;
-    if (heroFade) {
-      engine().tweens().cancel(heroFade);
-      heroFade = 0;
+    if (heroFade_) {
+      engine().tweens().cancel(heroFade_);
+      heroFade_ = 0;
     }
     if (auto* b = h->body()) b->setGravityScale(10);
     if (drag_.facing == Facing::None) drag_.facing = mirrored_ ? Facing::Left : Facing::Right;
@@ -108,13 +108,13 @@ void BridgeScene::updateHero() {
           b->setLinearVelocity(b->linearVelocity().x, 0);
       }
     }
-    if (!doorTimerStarted) {
-      doorTimerStarted = true;
+    if (!doorTimerStarted_) {
+      doorTimerStarted_ = true;
       takeItemsUnderHero();
-      doorTimer = later(500, [this] {
-        doorTimer = 0;
-        if (auto* d = door1.get()) d->setFrame(1);
-        if (auto* d = door2.get()) d->setFrame(1);
+      doorTimer_ = later(500, [this] {
+        doorTimer_ = 0;
+        if (auto* d = door1_.get()) d->setFrame(1);
+        if (auto* d = door2_.get()) d->setFrame(1);
       });
     }
   }
@@ -131,8 +131,8 @@ void BridgeScene::updateHero() {
 }
 
 void BridgeScene::testExitDoor() {
-  auto* h = hero.get();
-  auto* d = door2.get();
+  auto* h = hero_.get();
+  auto* d = door2_.get();
   if (!h || !d || dead_ || finished_ || leaving_) return;
   if (d->frame() != 2) return;
   const bool inside = mirrored_ ? (h->x > 0.04 * W_ && h->x < 0.09 * W_)
@@ -141,7 +141,7 @@ void BridgeScene::testExitDoor() {
 }
 
 void BridgeScene::doorReached() {
-  auto* h = hero.get();
+  auto* h = hero_.get();
   // No more contacts, touches or tick; haze and world stop.
   contacts_.stop();
   popupTouch_.stop();
@@ -151,7 +151,7 @@ void BridgeScene::doorReached() {
   engine().physics().pause();
   // This screen's deaths reset; the finger lets go; the screen is done.
   setting::set_die_cnt_on_this_screen(0);
-  drag_.release(hero.get());
+  drag_.release(hero_.get());
   finished_ = true;
   cancelTrapAndSpikeTimers();
   // The hero stands in the exit door.
@@ -163,8 +163,8 @@ void BridgeScene::doorReached() {
     h->yScale = kPlayScale;
     h->alpha = 1;
   }
-  for (auto& e : cast->eagles) e.hide();
-  auto* d = door2.get();
+  for (auto& e : cast_->eagles) e.hide();
+  auto* d = door2_.get();
   // The tally, then the cave.
   tally_.run(counts_, world_, h, d ? d->x : h->x, d ? d->y : h->y, [this] {
     if (!leaving_) exitToCave();

@@ -25,7 +25,7 @@ constexpr play::Body kCoinBodies[4] = {play::Body::Coin, play::Body::Apple, play
 }  // namespace
 
 void BridgeScene::setUpItems() {
-  for (auto& r : coins) {
+  for (auto& r : coins_) {
     auto* c = r.get();
     c->xScale = c->yScale = 0.3;
     c->x = -0.5 * W_;
@@ -33,28 +33,28 @@ void BridgeScene::setUpItems() {
     c->alpha = 0;
     c->play();
   }
-  auto* k = key.get();
+  auto* k = key_.get();
   k->xScale = k->yScale = 0.25;
   k->x = -0.5 * W_;
   k->y = 0.73 * H_;
   k->alpha = 0;
   k->play();
 
-  auto* ch = chest.get();
+  auto* ch = chest_.get();
   ch->xScale = ch->yScale = 0.35;
   ch->x = 0.5 * W_;        // parked above the screen until it drops
   ch->y = -0.5 * H_;
   ch->alpha = 0;
 
-  auto* s = skull.get();
+  auto* s = skull_.get();
   s->xScale = s->yScale = 0.5;
   s->x = 0.5 * W_;
   s->y = 0.7 * H_;
   s->alpha = 0;
 
-  num_of_items = 5;
-  num_of_items_collected = 0;
-  chestTakenFlag = false;
+  num_of_items_ = 5;
+  num_of_items_collected_ = 0;
+  chestTaken_ = false;
 }
 
 void BridgeScene::addItemBodies() {
@@ -64,28 +64,28 @@ void BridgeScene::addItemBodies() {
     d.type = qm::BodyType::Kinematic;
     d.name = play::name_of(kCoinBodies[i]);
     d.shapes.push_back(qm::ShapeDef::circle(10, 0, 0, 0).group(-1));
-    if (auto* c = coins[i].get()) ph.addBody(c, d);
+    if (auto* c = coins_[i].get()) ph.addBody(c, d);
   }
   {
     qm::BodyDef d;
     d.type = qm::BodyType::Kinematic;
     d.name = play::name_of(play::Body::Key);
     d.shapes.push_back(qm::ShapeDef::circle(10, 0, 0, 0).group(-1));
-    if (auto* k = key.get()) ph.addBody(k, d);
+    if (auto* k = key_.get()) ph.addBody(k, d);
   }
   {
     qm::BodyDef d;
     d.type = qm::BodyType::Kinematic;
     d.name = play::name_of(play::Body::Chest);
     d.shapes.push_back(qm::ShapeDef::circle(22, 0, 0, 0));
-    if (auto* c = chest.get()) ph.addBody(c, d);
+    if (auto* c = chest_.get()) ph.addBody(c, d);
   }
 }
 
 void BridgeScene::hideItems() {
-  for (auto& r : coins)
+  for (auto& r : coins_)
     if (auto* c = r.get()) c->x = -0.5 * W_;
-  if (auto* k = key.get()) k->x = -0.5 * W_;
+  if (auto* k = key_.get()) k->x = -0.5 * W_;
 }
 
 // Draws the four coins' x from their ranges until no two are closer than a
@@ -116,7 +116,7 @@ void BridgeScene::placeItems() {
     if (!tooClose) break;
   }
   for (int i = 0; i < 4; ++i) {
-    if (auto* c = coins[i].get()) {
+    if (auto* c = coins_[i].get()) {
       c->x = xs[i];
       c->y = 0.74 * H_;
       c->alpha = 1;
@@ -127,8 +127,8 @@ void BridgeScene::placeItems() {
 void BridgeScene::pickUp(qm::DisplayObject* item) {
   if (!item) return;
   // Counted; every item but the last is a coin that sounds and is stored.
-  ++num_of_items_collected;
-  if (num_of_items_collected != num_of_items) {
+  ++num_of_items_collected_;
+  if (num_of_items_collected_ != num_of_items_) {
     sfx_mgr::coin();
     counts_.coins = std::min(counts_.coins + 1, kMaxCount);
     setting::set_coins(counts_.coins);
@@ -139,7 +139,7 @@ void BridgeScene::pickUp(qm::DisplayObject* item) {
     if (auto* o = ref.get()) o->x = -0.5 * W_;
   });
   // The last item brings down the prize (key or chest).
-  if (num_of_items_collected == num_of_items - 1) later(10, [this] { dropPrize(); });
+  if (num_of_items_collected_ == num_of_items_ - 1) later(10, [this] { dropPrize(); });
 }
 
 // An item placed over the hero while it waited in the entry door touched it
@@ -147,7 +147,7 @@ void BridgeScene::pickUp(qm::DisplayObject* item) {
 // item's kinematic body would stand in the hero's way for good. So when play
 // begins, every item already touching the hero is taken as if touched now.
 void BridgeScene::takeItemsUnderHero() {
-  auto* h = hero.get();
+  auto* h = hero_.get();
   if (!h || !h->body() || dead_ || finished_ || leaving_ || !contacts_.active()) return;
   std::vector<qm::DisplayObject*> touching;
   for (qm::Body* other : engine().physics().touching(h)) {
@@ -165,7 +165,7 @@ void BridgeScene::takeItemsUnderHero() {
 
 void BridgeScene::dropPrize() {
   if (stage_ != 7) {
-    auto* k = key.get();
+    auto* k = key_.get();
     if (!k) return;
     engine().tweens().cancelAll(k);
     k->alpha = 1;
@@ -175,7 +175,7 @@ void BridgeScene::dropPrize() {
     tween(k, Props().y(0.73 * H_).rotation(-360), 1500, 0, qm::Easing::Linear,
                 [] { sfx_mgr::key(); });
   } else {
-    auto* c = chest.get();
+    auto* c = chest_.get();
     if (!c) return;
     engine().tweens().cancelAll(c);
     c->alpha = 1;
@@ -187,8 +187,8 @@ void BridgeScene::dropPrize() {
 }
 
 void BridgeScene::openExitDoor() {
-  auto* d = door2.get();
-  if (!d || num_of_items_collected != num_of_items || d->frame() != 1) return;
+  auto* d = door2_.get();
+  if (!d || num_of_items_collected_ != num_of_items_ || d->frame() != 1) return;
   d->setFrame(2);
   sfx_mgr::gate();
   counts_.keys = std::min(counts_.keys + 1, kMaxCount);
@@ -197,15 +197,15 @@ void BridgeScene::openExitDoor() {
 
 void BridgeScene::chestTaken() {
   // The chest opens.
-  if (auto* c = chest.get()) c->setFrame(2);
+  if (auto* c = chest_.get()) c->setFrame(2);
   // Nothing more to do on this screen: no menu, contacts or touches.
-  chestTakenFlag = true;
+  chestTaken_ = true;
   menuArmed_ = false;
   contacts_.stop();
   popupTouch_.stop();
-  if (auto* h = hero.get()) h->onTouch = nullptr;
+  if (auto* h = hero_.get()) h->onTouch = nullptr;
   // The golden skull rises to the middle.
-  auto* s = skull.get();
+  auto* s = skull_.get();
   if (s) {
     engine().tweens().cancelAll(s);
     s->x = 0.5 * W_;
@@ -229,7 +229,7 @@ void BridgeScene::chestTaken() {
 }
 
 void BridgeScene::wobbleSkull() {
-  if (auto* s = skull.get()) s->rotation = 8 * std::sin(engine().now() / 150.0);
+  if (auto* s = skull_.get()) s->rotation = 8 * std::sin(engine().now() / 150.0);
 }
 
 }  // namespace bridge

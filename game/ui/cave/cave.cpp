@@ -31,16 +31,6 @@ constexpr RockDef kRocks[3] = {
 CaveScene::CaveScene(qm::Engine& engine) : Screen(engine, Kind::Cave) {}
 CaveScene::~CaveScene() = default;
 
-void CaveScene::show(qm::ScenePhase phase) {
-  if (phase == qm::ScenePhase::Will) showWill();
-  else showDid();
-}
-
-void CaveScene::hide(qm::ScenePhase phase) {
-  if (phase == qm::ScenePhase::Will) hideWill();
-  else hideDid();
-}
-
 // ---------------------------------------------------------------------------
 // Show
 
@@ -149,7 +139,7 @@ void CaveScene::placeRocks() {
     def.type = qm::BodyType::Static;
     def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
     def.name = play::name_of(play::Body::Rock);
-    engine().physics().addBody(r.obj, def);
+    engine().physics().addBody(r.obj.get(), def);
   }
 }
 
@@ -250,7 +240,7 @@ void CaveScene::ensurePhysics() {
       def.type = qm::BodyType::Static;
       def.shapes = {qm::ShapeDef::circle(r.radius, 100, 100, 0)};
       def.name = play::name_of(play::Body::Rock);
-      ph.addBody(r.obj, def);
+      ph.addBody(r.obj.get(), def);
     }
   }
   if (hero_ && !hero_->body()) giveHeroBody();
@@ -326,16 +316,16 @@ void CaveScene::removeBodies() {
     if (o && o->body()) ph.removeBody(o);
   };
   drag_.releaseJoint();
-  for (Rock& r : rocks_) drop(r.obj);
-  drop(hero_);
+  for (Rock& r : rocks_) drop(r.obj.get());
+  drop(hero_.get());
   if (spider_) spider_->dropBody();
   if (knight_) knight_->dropBody();
   if (slug_) slug_->dropBody();
   if (orge_) orge_->dropBody();
   for (Skeleton& s : skeletons_) s.dropBody();
-  drop(exitDoor_);
+  drop(exitDoor_.get());
   if (launcher_) launcher_->dropBodies();
-  for (Item& it : items_) drop(it.obj);
+  for (Item& it : items_) drop(it.obj.get());
 }
 
 // The visit has ended before hideWill: every timer, tween and listener the
@@ -392,11 +382,8 @@ nlohmann::json CaveScene::flags() const {
 
 namespace game {
 
-void register_cave() {
-  // The one place the cave finds its engine: the scene manager it is
-  // registered with belongs to it.
-  qm::Engine& engine = qm::engine();
-  engine.scenes().registerScene("cave", [&engine] { return std::make_unique<cave::CaveScene>(engine); });
+void register_cave(qm::Engine& eng) {
+  eng.scenes().registerScene("cave", [&eng] { return std::make_unique<cave::CaveScene>(eng); });
 }
 
 }  // namespace game

@@ -4,21 +4,22 @@
 // joint, picks up items one at a time until the key opens the exit door,
 // and dodges the dragon's fireballs and the floor creatures the level table
 // puts in. The scene is split by concern:
-//   cave.cpp      frame: build, show, per-frame tick, menu button, hide
+//   cave.cpp      frame: build, show, per-frame tick, leaving, hide
 //   hero.cpp      the drag, facing, bounds and ceiling profile
 //   creatures.cpp the creatures of the level built, placed and ticked, and
 //                 the contact rule; each creature is a class of its own
 //                 (spider.h, knight.h, slug.h, orge.h, skeleton.h, dragon.h,
 //                 and the dragon's fireballs in launcher.h)
 //   items.cpp     items, pickups, key, exit door and level completion
-//   death.cpp     death, the popup's touch and the retry reset
+//   death.cpp     death and the retry reset
 //
 // What both play screens share (level, flags, counts, heads-up display,
 // tally, death popup, drag, leaving) is play::Screen's.
 //
 // Units: content units, milliseconds; creature speeds are units per frame.
-// The tick works through raw pointers to objects of the scene's own view,
-// which live from show to hide. Deferred steps (timers, tweens, listeners)
+// The screen keeps handles to the objects of its view (they read empty once
+// removed); the creatures still work through raw pointers to objects of the
+// view, which live from show to hide. Deferred steps (timers, tweens, listeners)
 // are started during the visit and so belong to it (engine/owner.h): they
 // end as the cave starts to hide, before those pointers go.
 #pragma once
@@ -49,7 +50,7 @@ enum class ItemKind { Cherry, Key, Apple, Coin, Gem };   // view order
 inline constexpr int kItemKinds = 5;
 
 struct Item {
-  qm::Sprite* obj = nullptr;
+  qm::Ref<qm::Sprite> obj;
   ItemKind kind = ItemKind::Coin;
   bool hasHome = false;          // origin_x / origin_y set: in use
   double originX = 0, originY = 0;
@@ -73,8 +74,6 @@ class CaveScene : public play::Screen {
  public:
   explicit CaveScene(qm::Engine& engine);
   ~CaveScene() override;
-  void show(qm::ScenePhase phase) override;
-  void hide(qm::ScenePhase phase) override;
   void destroy() override;
   nlohmann::json flags() const override;   // the shared flags and "armed"
 
@@ -104,10 +103,10 @@ class CaveScene : public play::Screen {
 
  private:
   // ---- frame (cave.cpp)
-  void showWill();
-  void showDid();
-  void hideWill();
-  void hideDid();
+  void showWill() override;
+  void showDid() override;
+  void hideWill() override;
+  void hideDid() override;
   void buildView();
   void placeRocks();
   void placeFlag();
@@ -162,18 +161,18 @@ class CaveScene : public play::Screen {
   int pickupTarget_ = 19, pickupCounter_ = 1;
 
   // Objects of the view (owned by the view; valid from show to hide).
-  qm::Image* bg_ = nullptr;
-  qm::Sprite* exitDoor_ = nullptr;   // gfx_door_1
-  qm::Sprite* entryDoor_ = nullptr;  // gfx_door_2
+  qm::Ref<qm::Image> bg_;
+  qm::Ref<qm::Sprite> exitDoor_;    // gfx_door_1
+  qm::Ref<qm::Sprite> entryDoor_;   // gfx_door_2
   struct Rock {
-    qm::Circle* obj = nullptr;
+    qm::Ref<qm::Circle> obj;
     double homeX = 0, homeY = 0;
     double radius = 30;
   };
   std::array<Rock, 3> rocks_{};
   std::array<Item, kItemKinds> items_{};
-  qm::Sprite* hero_ = nullptr;
-  qm::Image* flag_ = nullptr;
+  qm::Ref<qm::Sprite> hero_;
+  qm::Ref<qm::Image> flag_;
 
   bool popupBuilt_ = false;
   bool popupBehind_ = true;   // something was brought in front of the popup

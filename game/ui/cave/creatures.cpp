@@ -67,14 +67,15 @@ void CaveScene::forgetCreatures() {
 // The per-frame motion, floor creatures first and then the dragon
 
 void CaveScene::creaturesTick() {
+  qm::Sprite* hero = hero_.get();
   if (knight_) knight_->tick();
   if (spider_) spider_->tick();
-  if (orge_) orge_->tick(*hero_, dead_ || waiting_ || finished_);
-  if (slug_ && !dead_ && !finished_) slug_->tick(*hero_);
+  if (orge_ && hero) orge_->tick(*hero, dead_ || waiting_ || finished_);
+  if (slug_ && hero && !dead_ && !finished_) slug_->tick(*hero);
   // The skeletons guard their columns only while the hero is in play and
   // after the first move of a drag.
-  if (!dead_ && !waiting_ && !finished_ && drag_.rule.last) {
-    for (Skeleton& s : skeletons_) s.tick(hero_->x, *drag_.rule.last);
+  if (hero && !dead_ && !waiting_ && !finished_ && drag_.rule.last) {
+    for (Skeleton& s : skeletons_) s.tick(hero->x, *drag_.rule.last);
   }
   if (dragon_) dragon_->tick(waiting_, dead_);
 }
@@ -82,8 +83,9 @@ void CaveScene::creaturesTick() {
 // Fireballs are thrown only once the hero has left the door; a throw brings
 // a fireball in front of the popup, which the tick puts back on top.
 void CaveScene::launcherTick() {
-  if (!launcher_ || waiting_ || !dragon_) return;
-  if (launcher_->tick(dragon_->sprite(), *hero_, drag_.facing)) popupBehind_ = true;
+  qm::Sprite* hero = hero_.get();
+  if (!launcher_ || waiting_ || !dragon_ || !hero) return;
+  if (launcher_->tick(dragon_->sprite(), *hero, drag_.facing)) popupBehind_ = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -91,15 +93,16 @@ void CaveScene::launcherTick() {
 
 void CaveScene::onContact(const qm::Collision& c) {
   if (!contactOn_ || dead_ || finished_) return;
-  if (!armed_ || waiting_ || !hero_) return;
+  qm::Sprite* hero = hero_.get();
+  if (!armed_ || waiting_ || !hero) return;
   qm::DisplayObject* other = nullptr;
-  if (c.object1 == hero_) other = c.object2;
-  else if (c.object2 == hero_) other = c.object1;
+  if (c.object1 == hero) other = c.object2;
+  else if (c.object2 == hero) other = c.object1;
   if (!other) return;
 
   // Ordinary items.
   for (Item& it : items_) {
-    if (it.kind != ItemKind::Key && other == it.obj) {
+    if (it.kind != ItemKind::Key && other == it.obj.get()) {
       if (it.hasHome) pickup(it);
       return;
     }
@@ -114,12 +117,12 @@ void CaveScene::onContact(const qm::Collision& c) {
   if (launcher_ && launcher_->is(other)) return die(FireballLauncher::kKiller);
   // The key.
   Item& key = items_[static_cast<int>(ItemKind::Key)];
-  if (other == key.obj) {
+  if (other == key.obj.get()) {
     if (key.hasHome) takeKey(key);
     return;
   }
   // The open exit door.
-  if (other == exitDoor_ && pickupCounter_ == pickupTarget_) completeLevel();
+  if (other == exitDoor_.get() && pickupCounter_ == pickupTarget_) completeLevel();
 }
 
 }  // namespace cave

@@ -19,9 +19,7 @@ void CaveScene::die(const char* killer) {
   qm::print(std::string("the ") + killer + " just got you");
 
   // The screen-wide touch handler waits for the popup; the world stops.
-  popupTouch_.stop();
-  dead_ = true;
-  engine().physics().pause();
+  beginDeath();
 
   // Cave only: no more dragging, no dragon, the skeletons freeze. The drag
   // joint stays until the retry; the finger's focus is given up so that the
@@ -33,7 +31,7 @@ void CaveScene::die(const char* killer) {
 
   // The fall: over 100 ms, then a 500 ms fade after 200 ms, then the popup.
   sfx_mgr::die();
-  play::tip_over(engine(), *hero_, [this] { popup_.open([this] { listenPopupTouch(); }); });
+  if (auto* h = hero_.get()) fall(*h, [] { return true; });
   play::lose_carried(counts_);
 }
 
@@ -53,15 +51,19 @@ void CaveScene::retry() {
   if (orge_) orge_->goHome();
   // The hero loses its release point and its body until it is placed again.
   hasOrigin_ = false;
-  hero_->rotation = 0;
-  if (hero_->body()) ph.removeBody(hero_);
+  if (auto* h = hero_.get()) {
+    h->rotation = 0;
+    if (h->body()) ph.removeBody(h);
+  }
   // 150 ms: the hero's body back, alive, popup gone, fading in.
   later(150, [this] {
     giveHeroBody();
     dead_ = false;
     popup_.close();
-    hero_->alpha = 0;
-    tween(hero_, play::Props().alpha(1), 100, 100);
+    if (auto* h = hero_.get()) {
+      h->alpha = 0;
+      tween(h, play::Props().alpha(1), 100, 100);
+    }
   });
   // The hero waits in the door.
   waiting_ = true;
@@ -95,7 +97,7 @@ void CaveScene::retry() {
     if (spider_) spider_->setVisible(true);
   });
   // The exit door shut again; the count restarts.
-  if (exitDoor_->body()) ph.removeBody(exitDoor_);
+  if (auto* d = exitDoor_.get(); d && d->body()) ph.removeBody(d);
   pickupCounter_ = 1;
   // The popup's touch again a little later; the hero may be dragged.
   later(150, [this] { listenPopupTouch(); });

@@ -39,7 +39,7 @@ void CaveScene::giveHeroBody() {
   // A box 20 wide and 40 high centred on the sprite: corners (±10, ±20).
   def.shapes = {qm::ShapeDef::box(20, 40, 10, 0.05, 0)};
   def.name = play::name_of(play::Body::Player);
-  engine().physics().addBody(hero_, def);
+  engine().physics().addBody(hero_.get(), def);
 }
 
 // The hero at the entry door, small, facing into the cave.
@@ -58,11 +58,11 @@ bool CaveScene::onHeroTouch(const qm::TouchEvent& e) {
     case qm::TouchPhase::Began: {
       if (!hero_->body()) return true;   // between a retry and its new body
       // Every further event of this touch comes to the hero; an old joint is replaced.
-      drag_.grab(*hero_, e, "retro clean up of old physics joint object");
+      drag_.grab(*hero_.get(), e, "retro clean up of old physics joint object");
       qm::print("created new physics joint");
       // Play begins; the entry door shuts 750 ms later.
       waiting_ = false;
-      qm::Sprite* door = entryDoor_;
+      qm::Sprite* door = entryDoor_.get();
       engine().timers().after(750, [door] { door->setFrame(1); }, door);
       sfx_mgr::touch();
       return true;
@@ -78,7 +78,7 @@ bool CaveScene::onHeroTouch(const qm::TouchEvent& e) {
     case qm::TouchPhase::Cancelled: {
       if (!drag_.held()) return true;
       if (!dead_ && !finished_) sfx_mgr::release();
-      drag_.letGo(*hero_, e.id);
+      drag_.letGo(*hero_.get(), e.id);
       hasOrigin_ = true;
       originX_ = hero_->x;
       originY_ = hero_->y;
@@ -101,7 +101,8 @@ void CaveScene::holdWaitingHero() {
 // In the tick: the hero kept on the floor. Where the tick puts the hero, the matching velocity is
 // zeroed too, so the physics step that follows cannot carry it off again.
 void CaveScene::heroTick() {
-  qm::Sprite* h = hero_;
+  qm::Sprite* h = hero_.get();
+  if (!h) return;
   qm::Body* body = h->body();
   double vx = 0, vy = 0;
   bool stopX = false, stopY = false;

@@ -80,7 +80,7 @@ void CaveScene::resetItems() {
     cancel(it.spawnTimer);
     it.obj->isVisible = false;
     it.hasHome = false;
-    if (it.obj->body()) engine().physics().removeBody(it.obj);
+    if (it.obj->body()) engine().physics().removeBody(it.obj.get());
   }
 }
 
@@ -120,7 +120,7 @@ void CaveScene::spawnItem() {
     def.name = play::name_of(kItems[index].body);
     i.obj->x = x;
     i.obj->y = y;
-    engine().physics().addBody(i.obj, def);
+    engine().physics().addBody(i.obj.get(), def);
     i.obj->isVisible = true;
     i.originX = x;
     i.originY = y;
@@ -168,7 +168,7 @@ void CaveScene::takeKey(Item& it) {
     def.type = qm::BodyType::Static;
     def.shapes = {qm::ShapeDef::circle(20, 100, 100, 0)};
     def.name = play::name_of(play::Body::Door);
-    engine().physics().addBody(exitDoor_, def);
+    engine().physics().addBody(exitDoor_.get(), def);
   });
 }
 
@@ -182,11 +182,11 @@ void CaveScene::completeLevel() {
   drag_.releaseJoint("there is still a physics object that could be cleaned up");
   // Into the door.
   const double sx = drag_.facing == Facing::Left ? -0.1 : 0.1;
-  tween(hero_, play::Props().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
+  tween(hero_.get(), play::Props().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
   // Progress (stores die_cnt_on_this_screen 0, on_deck, level, badge).
   progress::advance_after_cave(level_);
   // The tally, then the bridge of the next level.
-  tally_.run(counts_, world_, hero_, exitX_, exitY_, [this] {
+  tally_.run(counts_, world_, hero_.get(), exitX_, exitY_, [this] {
     if (leaving_) return;
     if (hero_) hero_->isVisible = false;
     preload("bridge");

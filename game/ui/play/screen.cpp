@@ -14,6 +14,20 @@ void Subscription::stop() {
 
 Screen::Screen(qm::Engine& engine, Kind kind) : drag_(engine), engine_(engine), kind_(kind) {}
 
+void Screen::show(qm::ScenePhase phase) {
+  if (phase == qm::ScenePhase::Will)
+    showWill();
+  else
+    showDid();
+}
+
+void Screen::hide(qm::ScenePhase phase) {
+  if (phase == qm::ScenePhase::Will)
+    hideWill();
+  else
+    hideDid();
+}
+
 nlohmann::json Screen::flags() const {
   return {{"waiting_at_door", waiting_},
           {"dead", dead_},
@@ -117,6 +131,21 @@ void Screen::listenMenu() {
 
 // ---------------------------------------------------------------------------
 // Death and retry
+
+void Screen::beginDeath() {
+  popupTouch_.stop();
+  dead_ = true;
+  engine_.physics().pause();
+}
+
+void Screen::fall(qm::DisplayObject& hero, std::function<bool()> dying) {
+  tip_over(engine_, hero, [this, dying] {
+    if (!dying()) return;
+    popup_.open([this, dying] {
+      if (dying()) listenPopupTouch();
+    });
+  });
+}
 
 void Screen::listenPopupTouch() {
   listenTouch(popupTouch_, [this](const qm::TouchEvent& e) { return onPopupTouch(e); });

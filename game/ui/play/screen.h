@@ -56,6 +56,13 @@ class Screen : public game::Screen {
 
   Screen(qm::Engine& engine, Kind kind);
 
+  // The scene's show and hide, in their two phases: showWill (before the
+  // transition: the view is built), showDid (after it: play starts),
+  // hideWill (the visit has ended: what the screen holds in shared places
+  // is given back), hideDid (after the transition: the view goes).
+  void show(qm::ScenePhase phase) final;
+  void hide(qm::ScenePhase phase) final;
+
   // Automation: the flags both screens print (waiting_at_door, dead,
   // finished, leaving, mirrored) and the carried counts.
   nlohmann::json flags() const override;
@@ -103,6 +110,18 @@ class Screen : public game::Screen {
   void closeHud();
   // The menu button's taps go to onMenu(); it answers once armed (menuArmed_).
   void listenMenu();
+
+  virtual void showWill() = 0;
+  virtual void showDid() = 0;
+  virtual void hideWill() = 0;
+  virtual void hideDid() = 0;
+
+  // A death begins: the death popup's touch waits for the popup, the world
+  // stops, and the screen reads dead.
+  void beginDeath();
+  // The death's fall: the hero tips over and fades, the popup grows, and
+  // then its touch is listened for; each step only while `dying()` holds.
+  void fall(qm::DisplayObject& hero, std::function<bool()> dying);
 
   // The death popup's screen-wide touch: the first touch once the popup is
   // up counts the death and retries. While the popup is down every touch

@@ -41,14 +41,14 @@ TEST_P(DoorReach, OpeningTheDoorIsEnoughWhereTheHeroStands) {
   const auto c = GetParam();
   BridgeRun r(c.level);
   auto& s = r.scene();
-  s.cast->fireballs.setCount(0);
-  for (auto& o : s.cast->oinkers) o.setSpeed(0);
+  s.cast()->fireballs.setCount(0);
+  for (auto& o : s.cast()->oinkers) o.setSpeed(0);
   r.untilPlayable();
   standAt(r, c.standAt * r.W());
   ASSERT_FALSE(s.dead());
   EXPECT_FALSE(s.finished()) << "the door is still shut";
   const double x = r.hero().x;
-  s.num_of_items_collected = s.num_of_items;   // the key has been taken
+  bridge::BridgePeer::itemsCollected(s) = s.itemsToCollect();   // the key has been taken
   r.frames(3);
   EXPECT_EQ(static_cast<qm::Sprite*>(r.obj("gfx_door_2"))->frame(), 2);
   EXPECT_EQ(s.finished(), c.reached) << "hero at " << x / r.W() << " W";
@@ -66,13 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Key, CountsNoCoinAndAddsOneKeyWhenTheDoorOpens) {
   BridgeRun r(1);
   auto& s = r.scene();
-  s.cast->fireballs.setCount(0);
+  s.cast()->fireballs.setCount(0);
   r.untilPlayable();
-  for (int i = 0; i < 4; ++i) s.pickUp(s.coins[i].get());
+  for (int i = 0; i < 4; ++i) s.pickUp(s.coin(i));
   r.h.wait(800);   // the key is falling
-  ASSERT_EQ(s.key->alpha, 1);
+  ASSERT_EQ(s.key()->alpha, 1);
   r.h.state();
-  s.pickUp(s.key.get());
+  s.pickUp(s.key());
   EXPECT_EQ(s.carried().coins, 4);
   EXPECT_EQ(settings_mgr::getInt("coins", -1), 4);
   EXPECT_EQ(s.carried().keys, 0) << "not before the door opens";
@@ -86,7 +86,7 @@ TEST(Key, CountsNoCoinAndAddsOneKeyWhenTheDoorOpens) {
   }
   r.h.frames(30);
   EXPECT_EQ(s.carried().keys, 1) << "an open door counts its key once";
-  EXPECT_LT(s.key->x, 0) << "the taken key is out of reach";
+  EXPECT_LT(s.key()->x, 0) << "the taken key is out of reach";
 }
 
 struct FacingKeptCase {
@@ -102,7 +102,7 @@ TEST_P(FacingKept, ThroughADeathAndRetry) {
   const auto c = GetParam();
   BridgeRun r(c.level);
   auto& s = r.scene();
-  s.cast->fireballs.setCount(0);
+  s.cast()->fireballs.setCount(0);
   r.untilPlayable();
   r.grab();
   const double step = c.dragBy > 0 ? 2 : -2;
@@ -146,8 +146,8 @@ TEST_P(ItemAtDoor, IsTakenWhenPlayBegins) {
   const auto c = GetParam();
   BridgeRun r(c.level);
   auto& s = r.scene();
-  s.cast->fireballs.setCount(0);
-  for (auto& o : s.cast->oinkers) o.setSpeed(0);
+  s.cast()->fireballs.setCount(0);
+  for (auto& o : s.cast()->oinkers) o.setSpeed(0);
   r.untilPlayable();
   if (c.retried) {
     s.die();
@@ -156,14 +156,14 @@ TEST_P(ItemAtDoor, IsTakenWhenPlayBegins) {
     ASSERT_FALSE(s.dead());
     r.h.wait(500);
   }
-  qm::DisplayObject* item = s.coins[c.item].get();
-  for (auto& other : s.coins)
-    if (other.get() != item) other->x = -0.5 * r.W();   // only this one on the walkway
+  qm::DisplayObject* item = s.coin(c.item);
+  for (int i = 0; i < 4; ++i)
+    if (s.coin(i) != item) s.coin(i)->x = -0.5 * r.W();   // only this one on the walkway
   item->x = r.hero().x + (s.mirrored() ? -6 : 6);
   item->y = r.hero().y + 18;
   item->alpha = 1;
   r.h.frames(5);
-  EXPECT_EQ(s.num_of_items_collected, 0) << "nothing is taken from inside the door";
+  EXPECT_EQ(s.itemsCollected(), 0) << "nothing is taken from inside the door";
   EXPECT_TRUE(s.waiting());
   const int coinsBefore = s.carried().coins;
 
@@ -173,7 +173,7 @@ TEST_P(ItemAtDoor, IsTakenWhenPlayBegins) {
   for (int i = 0; i < 40; ++i) r.moveFinger(r.fingerX + 2 * dir, r.fingerY);
   r.h.frames(10);
   ASSERT_FALSE(s.dead());
-  EXPECT_EQ(s.num_of_items_collected, 1);
+  EXPECT_EQ(s.itemsCollected(), 1);
   EXPECT_EQ(s.carried().coins, coinsBefore + 1);
   EXPECT_LT(item->x, 0) << "the taken item is out of reach";
   EXPECT_GT((r.hero().x - start) * dir, 50) << "nothing stands in the hero's way";

@@ -23,6 +23,13 @@ struct ScreenPeer {
 };
 }  // namespace play
 
+namespace bridge {
+// Writable views of the bridge's own state, for the same kind of test.
+struct BridgePeer {
+  static int& itemsCollected(BridgeScene& s) { return s.num_of_items_collected_; }
+};
+}  // namespace bridge
+
 namespace bridge_test {
 
 // Sounds register as started only when their files exist.
@@ -75,7 +82,7 @@ struct BridgeRun {
     return *s;
   }
   qm::DisplayObject* obj(const std::string& name) { return h.object(name); }
-  qm::DisplayObject& hero() { return *scene().hero.get(); }
+  qm::DisplayObject& hero() { return *scene().hero(); }
   double W() { return h.engine().content().W; }
   double H() { return h.engine().content().H; }
 
@@ -106,9 +113,9 @@ struct BridgeRun {
   // Steps, watching the trap door shut.
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
-      const bool open = scene().cast->trapDoor.open();
+      const bool open = scene().cast()->trapDoor.open();
       h.frames(1);
-      if (open && !scene().cast->trapDoor.open()) trapClosedAt = h.engine().now();
+      if (open && !scene().cast()->trapDoor.open()) trapClosedAt = h.engine().now();
     }
   }
   double trapClosedAt = -1e9;
@@ -116,7 +123,7 @@ struct BridgeRun {
   // Something deadly lies or falls close ahead of the hero.
   bool dangerAhead(double dir) {
     auto& s = scene();
-    auto& cast = *s.cast;
+    auto& cast = *s.cast();
     const double hx = hero().x;
     auto near = [&](qm::DisplayObject* o, double ahead, double behind) {
       if (!o || !o->isVisible || o->alpha <= 0) return false;
@@ -157,7 +164,7 @@ struct BridgeRun {
     if (!held) grab();
     for (int i = 0; i < maxSteps; ++i) {
       auto& s = scene();
-      if (s.dead() || s.finished() || s.leaving() || s.chestTakenFlag) return !s.dead();
+      if (s.dead() || s.finished() || s.leaving() || s.chestWasTaken()) return !s.dead();
       const double hx = hero().x;
       if (std::fabs(hx - x) < 2) return true;
       const double dir = x > hx ? 1 : -1;

@@ -19,10 +19,10 @@ void collectAll(BridgeRun& r) {
   const double W = r.W();
   const bool m = s.mirrored();
   ASSERT_TRUE(r.dragTo(m ? 0.2 * W : 0.8 * W));
-  ASSERT_EQ(s.num_of_items_collected, 4) << "all four coins lie on the way";
+  ASSERT_EQ(s.itemsCollected(), 4) << "all four coins lie on the way";
   ASSERT_TRUE(r.dragTo(0.5 * W));
   // Wait under the falling prize.
-  for (int i = 0; i < 200 && s.num_of_items_collected < 5 && !s.chestTakenFlag && !s.dead(); ++i)
+  for (int i = 0; i < 200 && s.itemsCollected() < 5 && !s.chestWasTaken() && !s.dead(); ++i)
     r.moveFinger(r.fingerX, 0.72 * r.H());
 }
 
@@ -114,11 +114,11 @@ TEST_P(Chest, CompletesTheWorld) {
   const long long before = total();
   r.untilPlayable();
   collectAll(r);
-  for (int i = 0; i < 120 && !s.chestTakenFlag; ++i) {
+  for (int i = 0; i < 120 && !s.chestWasTaken(); ++i) {
     r.dragTo(0.5 * r.W());
     r.moveFinger(r.fingerX, 0.72 * r.H());
   }
-  ASSERT_TRUE(s.chestTakenFlag);
+  ASSERT_TRUE(s.chestWasTaken());
   EXPECT_EQ(static_cast<qm::Sprite*>(r.obj("gfx_chest"))->frame(), 2);
   EXPECT_EQ(settings_mgr::getInt("on_deck", 0), c.next);
   EXPECT_EQ(settings_mgr::getInt("level", 0), c.next);
@@ -128,7 +128,7 @@ TEST_P(Chest, CompletesTheWorld) {
   r.h.state();   // clear the events
   r.h.wait(600);
   auto* skull = r.obj("gfx_skull");
-  ASSERT_NE(skull, nullptr) << r.h.engine().scenes().currentName() << " " << bool(s.skull);
+  ASSERT_NE(skull, nullptr) << r.h.engine().scenes().currentName() << " " << bool(s.skull());
   EXPECT_NEAR(skull->xScale, 0.5, 1e-9);
   EXPECT_NEAR(skull->y, 0.55 * r.H(), 1e-9);
   r.h.wait(2000);
@@ -174,11 +174,11 @@ int seekDeath(BridgeRun& r, Hazard hz) {
     carried = s.carried().coins;
     double target = r.hero().x;
     switch (hz) {
-      case Hazard::Spike: target = s.cast->spikes[0].sprite()->x; break;
-      case Hazard::Oinker: target = s.cast->oinkers[0].sprite()->x; break;
+      case Hazard::Spike: target = s.cast()->spikes[0].sprite()->x; break;
+      case Hazard::Oinker: target = s.cast()->oinkers[0].sprite()->x; break;
       case Hazard::TrapDoor: target = s.mirrored() ? 0.19 * W : 0.81 * W; break;
       case Hazard::Fireball: {
-        auto* f = s.cast->fireballs[0].sprite();
+        auto* f = s.cast()->fireballs[0].sprite();
         if (f->x > 0.05 * W && f->x < 0.95 * W) target = f->x;
         break;
       }
@@ -199,7 +199,7 @@ TEST_P(Death, KillsThenPopupThenRetry) {
     h.set("die_cnt_on_this_screen", 0);
   });
   auto& s = r.scene();
-  if (c.hazard != Hazard::Fireball) s.cast->fireballs.setCount(0);
+  if (c.hazard != Hazard::Fireball) s.cast()->fireballs.setCount(0);
   r.untilPlayable();
   const int carried = seekDeath(r, c.hazard);
   ASSERT_TRUE(s.dead()) << c.name;
@@ -247,7 +247,7 @@ TEST_P(Death, KillsThenPopupThenRetry) {
             nlohmann::json::array({"bridge", "death", "1|" + std::to_string(c.level)}));
   EXPECT_EQ(r.obj("gfx_blocker")->alpha, 0);
   EXPECT_EQ(r.hero().alpha, 0);
-  EXPECT_EQ(s.num_of_items_collected, 0);
+  EXPECT_EQ(s.itemsCollected(), 0);
   r.h.wait(450);
   EXPECT_EQ(r.hero().alpha, 1) << "the hero fades back in";
   EXPECT_NEAR(std::fabs(r.hero().xScale), 0.16, 1e-9) << "waiting in the entry door";

@@ -127,7 +127,7 @@ TEST_P(MenuDuring, GoesToThePickerInsteadOfMovingOn) {
   const auto c = GetParam();
   BridgeRun r(1);
   auto& s = r.scene();
-  s.cast->fireballs.setCount(0);
+  s.cast()->fireballs.setCount(0);
   r.h.wait(1100);
   if (c.dying)
     s.die();
@@ -152,7 +152,7 @@ TEST(Hero, HazardsPassThroughItWhileItWaitsInTheDoor) {
   BridgeRun r(15);
   r.untilPlayable();
   auto& s = r.scene();
-  auto& oinker = s.cast->oinkers[0];
+  auto& oinker = s.cast()->oinkers[0];
   oinker.setSpeed(0);
   oinker.sprite()->x = r.hero().x;
   oinker.sprite()->y = r.hero().y;
@@ -164,7 +164,7 @@ TEST(Hero, HazardsPassThroughItWhileItWaitsInTheDoor) {
 TEST(Hero, StaysOnTheFloorAndInsideTheEdgesWithTheDoorShut) {
   BridgeRun r(1);
   auto& s = r.scene();
-  s.cast->fireballs.setCount(0);
+  s.cast()->fireballs.setCount(0);
   r.untilPlayable();
   r.grab();
   r.moveFinger(r.fingerX + 2, r.fingerY);
@@ -202,12 +202,12 @@ TEST_P(FacingRule, FollowsTheFingerAgainstThePreviousMove) {
   auto& s = r.scene();
   qm::TouchEvent e;
   e.phase = qm::TouchPhase::Began;
-  e.x = s.hero->x;
-  e.y = s.hero->y;
+  e.x = s.hero()->x;
+  e.y = s.hero()->y;
   s.onHeroTouch(e);
   ASSERT_TRUE(s.drag().held());
   play::ScreenPeer::drag(s).facing = c.before;
-  s.hero->x = c.heroX;
+  s.hero()->x = c.heroX;
   play::ScreenPeer::drag(s).rule.last = c.previous;
   e.phase = qm::TouchPhase::Moved;
   e.x = c.touchX;
@@ -243,7 +243,7 @@ TEST_P(BugRate, StepsWhenItsCounterDividesEvenly) {
   const auto c = GetParam();
   BridgeRun r(26);   // two bugs
   r.untilPlayable();
-  auto& bug = r.scene().cast->bugs[0];
+  auto& bug = r.scene().cast()->bugs[0];
   bug.setSpeed(c.speed);
   bug.setCounter(0);
   int moves = 0;
@@ -280,7 +280,7 @@ TEST(Creatures, OinkerHopTakes700MsAndTurnsItRound) {
   BridgeRun r(15);
   r.untilPlayable();
   auto& s = r.scene();
-  auto& o = s.cast->oinkers[0];
+  auto& o = s.cast()->oinkers[0];
   double jumpAt = -1, landAt = -1;
   during(r, 10000, [&] {
     if (jumpAt < 0 && o.state() == bridge::OinkerState::JumpUp) jumpAt = r.h.engine().now();
@@ -305,11 +305,11 @@ TEST_P(Pitchforks, NeverDropOverAnActiveTrapDoor) {
   BridgeRun r(c.level);
   r.untilPlayable();
   auto& s = r.scene();
-  s.cast->fireballs.setCount(0);
+  s.cast()->fireballs.setCount(0);
   std::set<int> dropped;
   during(r, 12000, [&] {
     for (int n = 1; n <= 6; ++n)
-      if (s.cast->pitchforks.out(n)) dropped.insert(n);
+      if (s.cast()->pitchforks.out(n)) dropped.insert(n);
   });
   for (int n = 1; n <= 6; ++n) {
     if (n == c.never)
@@ -332,16 +332,16 @@ TEST(Spikes, OnlyCountedSpikesShowAndMasksKillExactlyWhileOut) {
   r.untilPlayable();
   int outFrames = 0, lowWithBody = 0, longest = 0, bodyFrames = 0;
   during(r, 6000, [&] {
-    const int entry = s.cast->spikes[0].sprite()->frame();
-    const bool body = s.cast->spikes[0].mask()->body() != nullptr;
+    const int entry = s.cast()->spikes[0].sprite()->frame();
+    const bool body = s.cast()->spikes[0].mask()->body() != nullptr;
     if (entry != 1) ++outFrames;
     if (body) ++bodyFrames;
     // The tick sees the new entry one step after the animation shows it and
     // defers the body change by 10 ms: at most two steps of lag.
     lowWithBody = body && entry == 1 ? lowWithBody + 1 : 0;
     longest = std::max(longest, lowWithBody);
-    EXPECT_EQ(s.cast->spikes[1].mask()->body(), nullptr);
-    EXPECT_EQ(s.cast->spikes[2].mask()->body(), nullptr);
+    EXPECT_EQ(s.cast()->spikes[1].mask()->body(), nullptr);
+    EXPECT_EQ(s.cast()->spikes[2].mask()->body(), nullptr);
   });
   EXPECT_GT(outFrames, 0);
   EXPECT_GT(bodyFrames, 0);
@@ -362,19 +362,19 @@ TEST_P(TrapDoor, FloorGoesAwayOnlyWhenActive) {
   const auto c = GetParam();
   BridgeRun r(c.level);
   auto& s = r.scene();
-  s.cast->fireballs.setCount(0);
+  s.cast()->fireballs.setCount(0);
   int gone = 0;
   std::vector<double> opened;
   bool was = false;
   during(r, 8000, [&] {
-    const bool removed = s.cast->trapDoor.floor(2)->body() == nullptr;
+    const bool removed = s.cast()->trapDoor.floor(2)->body() == nullptr;
     if (removed) ++gone;
     if (removed && !was) opened.push_back(r.h.engine().now());
     was = removed;
   });
   if (!c.active) {
     EXPECT_EQ(gone, 0);
-    EXPECT_NEAR(s.cast->trapDoor.door()->x, c.level % 2 ? 0.805 * r.W() : r.W() - 0.805 * r.W(), 1e-9);
+    EXPECT_NEAR(s.cast()->trapDoor.door()->x, c.level % 2 ? 0.805 * r.W() : r.W() - 0.805 * r.W(), 1e-9);
     return;
   }
   ASSERT_GE(opened.size(), 2u);
@@ -395,8 +395,8 @@ TEST(Fireballs, TwoAreNeverThrownInTheSameSecond) {
   std::vector<std::int64_t> throws;
   std::optional<std::int64_t> l1, l2;
   during(r, 30000, [&] {
-    const auto& t1 = s.cast->fireballs[0].thrownAt;
-    const auto& t2 = s.cast->fireballs[1].thrownAt;
+    const auto& t1 = s.cast()->fireballs[0].thrownAt;
+    const auto& t2 = s.cast()->fireballs[1].thrownAt;
     if (t1 != l1 && t1) throws.push_back(*t1);
     if (t2 != l2 && t2) throws.push_back(*t2);
     l1 = t1;
@@ -419,7 +419,7 @@ TEST(Coins, PlacementKeepsTheRangesAndTheGap) {
       const double lo[4] = {0.15, 0.35, 0.55, 0.65}, hi[4] = {0.3, 0.45, 0.6, 0.75};
       std::vector<double> xs;
       for (int i = 0; i < 4; ++i) {
-        double x = r.scene().coins[i]->x;
+        double x = r.scene().coin(i)->x;
         if (level % 2 == 0) x = W - x;
         EXPECT_GE(x, lo[i] * W - 1e-3);
         EXPECT_LE(x, hi[i] * W + 1e-3);
@@ -436,7 +436,7 @@ TEST(Coins, CountStopsAt99) {
   BridgeRun r(1, 1700000000, [](app::Harness& h) { h.set("coins", 99); });
   r.untilPlayable();
   auto& s = r.scene();
-  s.pickUp(s.coins[0].get());
+  s.pickUp(s.coin(0));
   EXPECT_EQ(s.carried().coins, 99);
   EXPECT_EQ(settings_mgr::getInt("coins", 0), 99);
   r.h.frames(2);
@@ -447,19 +447,19 @@ TEST(Chest, StaysThroughADeathAndStillCompletesTheLevel) {
   BridgeRun r(14);
   r.untilPlayable();
   auto& s = r.scene();
-  for (int i = 0; i < 4; ++i) s.pickUp(s.coins[i].get());
+  for (int i = 0; i < 4; ++i) s.pickUp(s.coin(i));
   r.h.wait(1200);
-  ASSERT_NEAR(s.chest->y, 0.7 * r.H(), 1e-6);
+  ASSERT_NEAR(s.chest()->y, 0.7 * r.H(), 1e-6);
   s.die();
   r.h.wait(1100);
   r.h.tap(0.5 * r.W(), 0.5 * r.H());
   ASSERT_FALSE(s.dead());
-  EXPECT_NEAR(s.chest->y, 0.7 * r.H(), 1e-6);
-  EXPECT_EQ(s.chest->alpha, 1);
+  EXPECT_NEAR(s.chest()->y, 0.7 * r.H(), 1e-6);
+  EXPECT_EQ(s.chest()->alpha, 1);
   r.h.wait(600);
   EXPECT_TRUE(r.dragTo(0.5 * r.W()));
-  for (int i = 0; i < 60 && !s.chestTakenFlag; ++i) r.moveFinger(r.fingerX, 0.72 * r.H());
-  EXPECT_TRUE(s.chestTakenFlag);
+  for (int i = 0; i < 60 && !s.chestWasTaken(); ++i) r.moveFinger(r.fingerX, 0.72 * r.H());
+  EXPECT_TRUE(s.chestWasTaken());
   EXPECT_EQ(settings_mgr::getInt("on_deck", 0), 15);
 }
 
@@ -486,7 +486,7 @@ TEST_P(DeathCounters, CountTheTouchThatRetries) {
   // A second hazard on the dying hero starts no second death.
   play::ScreenPeer::carried(s).coins = 2;
   qm::Collision hit;
-  hit.object1 = s.hero.get();
+  hit.object1 = s.hero();
   hit.name1 = "player";
   hit.name2 = "oink";
   s.onCollision(hit);
@@ -547,12 +547,12 @@ TEST(Fireballs, ALandedFireballStillKills) {
   BridgeRun r(1);
   auto& s = r.scene();
   r.untilPlayable();
-  auto* f = s.cast->fireballs[0].sprite();
+  auto* f = s.cast()->fireballs[0].sprite();
   // Wait for the first fireball to land; keep it lying there (no new throw)
   // while it fades to half.
   for (int i = 0; i < 600 && !(f->alpha < 1 && std::fabs(f->y - 0.74 * r.H()) < 1); ++i)
     r.frames(1);
-  s.cast->fireballs.setCount(0);
+  s.cast()->fireballs.setCount(0);
   r.h.wait(600);
   ASSERT_EQ(f->alpha, 0.5);
   f->x = 0.4 * r.W();

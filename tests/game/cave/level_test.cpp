@@ -13,7 +13,7 @@ TEST(CaveLevel, BridgeOneThenCaveOneThenBridgeTwo) {
   // The bridge: four coins, the key, the door.
   ASSERT_TRUE(b.dragTo(0.8 * b.W()));
   ASSERT_TRUE(b.dragTo(0.5 * b.W()));
-  for (int i = 0; i < 200 && bs.num_of_items_collected < 5 && !bs.dead(); ++i) b.moveFinger(b.fingerX, 0.72 * b.H());
+  for (int i = 0; i < 200 && bs.itemsCollected() < 5 && !bs.dead(); ++i) b.moveFinger(b.fingerX, 0.72 * b.H());
   ASSERT_FALSE(bs.dead());
   ASSERT_TRUE(b.dragTo(0.935 * b.W()));
   for (int i = 0; i < 30 && !bs.finished(); ++i) b.moveFinger(b.fingerX, 0.72 * b.H());

@@ -96,7 +96,7 @@ TEST(TickHolds, BridgeWaitingHeroAfterARetryStandsInTheDoor) {
     SCOPED_TRACE("level " + std::to_string(c.level) + " at " + sizeName(c.pixelW, c.pixelH));
     bridge_test::BridgeRun r(c.level, 1700000000, {}, c.pixelW, c.pixelH);
     auto& s = r.scene();
-    s.cast->fireballs.setCount(0);
+    s.cast()->fireballs.setCount(0);
     r.untilPlayable();
     s.die();
     r.h.wait(1100);
@@ -123,7 +123,7 @@ TEST(TickHolds, FireballsAreDrawnUnrotatedWhileTheyTouchTheHero) {
     for (int f = 0; f < 8 * 60; ++f) {
       r.h.frames(1);
       for (int i = 0; i < 2; ++i) {
-        auto* g = s.cast->fireballs[i].sprite();
+        auto* g = s.cast()->fireballs[i].sprite();
         if (!g) continue;
         ASSERT_EQ(g->rotation, 0) << "t " << r.h.engine().now();
         const auto a = g->contentBounds(), b = r.hero().contentBounds();
@@ -142,13 +142,13 @@ TEST(TickHolds, TrapDoorDropsTheHeroAtThreeHundredUnitsPerSecond) {
     SCOPED_TRACE("level " + std::to_string(level));
     bridge_test::BridgeRun r(level);
     auto& s = r.scene();
-    s.cast->fireballs.setCount(0);
+    s.cast()->fireballs.setCount(0);
     r.untilPlayable();
     r.grab();
     r.moveFinger(r.fingerX + 1, r.fingerY);
-    for (int i = 0; i < 400 && !s.cast->trapDoor.open(); ++i) r.h.frames(1);
-    ASSERT_TRUE(s.cast->trapDoor.open()) << "the trap door never opened";
-    auto* g = s.cast->trapDoor.floor(2);
+    for (int i = 0; i < 400 && !s.cast()->trapDoor.open(); ++i) r.h.frames(1);
+    ASSERT_TRUE(s.cast()->trapDoor.open()) << "the trap door never opened";
+    auto* g = s.cast()->trapDoor.floor(2);
     r.hero().x = g->x;   // over the open trap section, the finger with it
     r.moveFinger(g->x, r.fingerY);
     r.h.frames(1);       // the tick has let go of the hero and the fall has begun
@@ -175,25 +175,25 @@ TEST(TickHolds, SpikeMasksSwitchOneStepAfterTheirSpikeChanges) {
     SCOPED_TRACE("level " + std::to_string(level));
     bridge_test::BridgeRun r(level);
     auto& s = r.scene();
-    s.cast->fireballs.setCount(0);
+    s.cast()->fireballs.setCount(0);
     r.untilPlayable();
-    ASSERT_EQ(s.cast->ctx.row.num_spikes_on_bridge, 3);
+    ASSERT_EQ(s.cast()->ctx.row.num_spikes_on_bridge, 3);
     struct Seen {
       bool out = false, body = false;
       double changedAt = -1;
     };
     Seen seen[3];
     for (int i = 0; i < 3; ++i) {
-      seen[i].out = s.cast->spikes[i].sprite()->frame() != 1;
-      seen[i].body = s.cast->spikes[i].mask()->body() != nullptr;
+      seen[i].out = s.cast()->spikes[i].sprite()->frame() != 1;
+      seen[i].body = s.cast()->spikes[i].mask()->body() != nullptr;
     }
     int switches = 0;
     for (int f = 0; f < 6 * 60; ++f) {
       r.h.frames(1);
       const double now = r.h.engine().now();
       for (int i = 0; i < 3; ++i) {
-        const bool out = s.cast->spikes[i].sprite()->frame() != 1;
-        const bool body = s.cast->spikes[i].mask()->body() != nullptr;
+        const bool out = s.cast()->spikes[i].sprite()->frame() != 1;
+        const bool body = s.cast()->spikes[i].mask()->body() != nullptr;
         if (out != seen[i].out) {
           seen[i].out = out;
           seen[i].changedAt = now;
