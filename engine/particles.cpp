@@ -172,9 +172,17 @@ void Emitter::advance(double ms) {
   std::size_t keep = head_;
   const std::size_t n = live_.size();
   Particle* const live = live_.data();
+  // Nothing in the loop makes or removes a display object, so the handle
+  // table stays where it is: look the images up in it directly.
+  const detail::ObjectRegistry::Slot* const slots = detail::g_objects.slots.data();
+  const std::size_t numSlots = detail::g_objects.slots.size();
   for (std::size_t i = head_; i < n; ++i) {
     Particle& p = live[i];
-    Image* img = p.image.get();
+    const std::uint64_t id = p.image.id();
+    const auto slot = static_cast<std::uint32_t>(id);
+    Image* img = slot < numSlots && slots[slot].gen == static_cast<std::uint32_t>(id >> 32)
+                     ? static_cast<Image*>(slots[slot].obj)
+                     : nullptr;
     const bool gone = !img;   // removed from outside (its group was cleared)
     if (!gone) p.age += ms;
     if (gone || p.age >= life) {
