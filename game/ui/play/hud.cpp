@@ -14,7 +14,22 @@ namespace play {
 
 namespace {
 const char* const kLabelFont = "inner-sanctum.regular.ttf";
+
+// A transparent picture in `root` placed by its top-left corner.
+qm::Image* top_left(qm::Group& root, const char* path, const char* name, double x, double y,
+                    double sx, double sy) {
+  auto* img = root.make<qm::Image>(path);
+  img->name = name;
+  img->anchorX = 0;
+  img->anchorY = 0;
+  img->x = x;
+  img->y = y;
+  img->xScale = sx;
+  img->yScale = sy;
+  img->alpha = 0;
+  return img;
 }
+}  // namespace
 
 struct Hud::Objects {
   qm::Ref<qm::Rect> ribbon;
@@ -34,6 +49,7 @@ void Hud::create(qm::Engine& engine) {
   const auto& c = engine.content();
   const double W = c.W, H = c.H;
 
+  // The dark ribbon along the top, under everything else.
   auto* ribbon = root.make<qm::Rect>(W, 0.13 * H);
   ribbon->name = "gfx_ribbon";
   ribbon->tint = {0, 0, 0, 1};
@@ -44,20 +60,10 @@ void Hud::create(qm::Engine& engine) {
   ribbon->alpha = 0;
   o_->ribbon = ribbon;
 
-  auto topLeft = [&](const char* path, const char* name, double x, double y, double sx,
-                     double sy) {
-    auto* img = root.make<qm::Image>(path);
-    img->name = name;
-    img->anchorX = 0;
-    img->anchorY = 0;
-    img->x = x;
-    img->y = y;
-    img->xScale = sx;
-    img->yScale = sy;
-    img->alpha = 0;
-    return img;
-  };
+  auto topLeft = [&root](const char* path, const char* name, double x, double y, double sx,
+                         double sy) { return top_left(root, path, name, x, y, sx, sy); };
 
+  // The menu button: its taps go to whatever the screen has set.
   auto* menu = topLeft("gfx/menu_button.png", "gfx_menu_button", 2, 2, 0.75, 0.75);
   std::weak_ptr<Objects> weak = o_;
   menu->onTap = [weak](const qm::TapEvent&) {
@@ -67,6 +73,7 @@ void Hud::create(qm::Engine& engine) {
   };
   o_->menu = menu;
 
+  // The five counters on their backers, with their icons.
   static const char* const kBackers[5] = {"gfx_backer_1", "gfx_backer_2", "gfx_backer_3",
                                           "gfx_backer_4", "gfx_backer_5"};
   const double backerX[5] = {0.1 * W - 2, 0.24 * W, 0.39 * W, 0.54 * W, 0.69 * W};
@@ -93,6 +100,7 @@ void Hud::create(qm::Engine& engine) {
   }
   o_->shown.fill(0);
 
+  // The level label, top right.
   auto* label = root.make<qm::EmbossedText>("1 : 1", kLabelFont, 12, qm::TextAlign::Center);
   label->name = "level_label";
   label->outline = {0.12f, 0.07f, 0.03f, 0.9f};   // readable over sky and rock alike

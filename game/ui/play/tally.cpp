@@ -85,6 +85,32 @@ void Tally::create(qm::Engine& engine) {
   o_->total = total;
 }
 
+namespace {
+
+// The motions of the tally's pieces (ms): in, out after the reading time,
+// and the total's slide up from below the screen and back.
+void grow_in(qm::Tweens& tweens, qm::DisplayObject* o, double sx, double sy, double a) {
+  tweens.cancelAll(o);
+  o->xScale = o->yScale = 0.01;
+  o->alpha = 0;
+  tweens.to(o, Props().xScale(sx).yScale(sy).alpha(a), 250);
+}
+
+void go_out(qm::Tweens& tweens, qm::DisplayObject* o, std::function<void()> then = {}) {
+  tweens.to(o, Props().xScale(0.01).yScale(0.01).alpha(0.0), 250, 2500, qm::Easing::Linear,
+            std::move(then));
+}
+
+void slide_up(qm::Tweens& tweens, qm::DisplayObject* o, double H) {
+  tweens.cancelAll(o);
+  o->y = 1.2 * H;
+  o->alpha = 1;
+  tweens.to(o, Props().y(0.925 * H), 500);
+  tweens.to(o, Props().y(1.2 * H), 500, 2500);
+}
+
+}  // namespace
+
 void Tally::run(const Counts& counts, int world, qm::DisplayObject* hero, double doorX,
                 double doorY, std::function<void()> done) {
   // The score first: nothing below may fail to store it.
@@ -99,80 +125,70 @@ void Tally::run(const Counts& counts, int world, qm::DisplayObject* hero, double
     if (done) done();
     return;
   }
+  show(sum, world, points, newTotal, hero, doorX, doorY, std::move(done));
+}
+
+void Tally::show(int sum, int world, long long points, long long newTotal, qm::DisplayObject* hero,
+                 double doorX, double doorY, std::function<void()> done) {
   qm::Tweens& tweens = o_->engine->tweens();
   const auto& c = o_->engine->content();
   const double W = c.W, H = c.H;
-  using qm::Easing;
 
   if (auto* t = o_->carrying.get()) t->tint = {1, 1, 1, 1};
   if (auto* t = o_->bonus.get()) t->tint = {1, 1, 1, 1};
 
+  // The hero shrinks into the door.
   if (hero) {
     const double sx = hero->xScale < 0 ? -0.1 : 0.1;
-    tweens.to(hero, Props().x(doorX).y(doorY + 5).xScale(sx).yScale(0.1).alpha(0.5),
-                250);
+    tweens.to(hero, Props().x(doorX).y(doorY + 5).xScale(sx).yScale(0.1).alpha(0.5), 250);
   }
 
-  auto growIn = [&tweens](qm::DisplayObject* o, double sx, double sy, double a) {
-    tweens.cancelAll(o);
-    o->xScale = o->yScale = 0.01;
-    o->alpha = 0;
-    tweens.to(o, Props().xScale(sx).yScale(sy).alpha(a), 250);
-  };
-  auto goOut = [&tweens](qm::DisplayObject* o, std::function<void()> then = {}) {
-    tweens.to(o, Props().xScale(0.01).yScale(0.01).alpha(0.0), 250, 2500, Easing::Linear,
-                std::move(then));
-  };
-
+  // What is carried, the world bonus, the shade and the divider grow in
+  // (all but the carrying text go out on their own).
   auto* carrying = o_->carrying.get();
   if (carrying) {
     carrying->setText("carrying  +  " + std::to_string(sum));
     carrying->x = 0.5 * W;
     carrying->y = 0.3 * H;
-    growIn(carrying, 0.35, 0.85, 1);
+    grow_in(tweens, carrying, 0.35, 0.85, 1);
   }
   if (auto* t = o_->bonus.get()) {
     t->setText("world bonus  x  " + std::to_string(world));
     t->x = 0.5 * W;
     t->y = 0.4 * H;
-    growIn(t, 0.35, 0.85, 1);
-    goOut(t);
+    grow_in(tweens, t, 0.35, 0.85, 1);
+    go_out(tweens, t);
   }
   if (auto* s = o_->shade.get()) {
-    growIn(s, 1, 1, 0.5);
-    goOut(s);
+    grow_in(tweens, s, 1, 1, 0.5);
+    go_out(tweens, s);
   }
   if (auto* d = o_->divider.get()) {
     d->x = 0.5 * W;
     d->y = 0.5 * H;
-    growIn(d, 1, 1, 1);
-    goOut(d);
+    grow_in(tweens, d, 1, 1, 1);
+    go_out(tweens, d);
   }
-  auto slide = [&](qm::DisplayObject* o) {
-    tweens.cancelAll(o);
-    o->y = 1.2 * H;
-    o->alpha = 1;
-    tweens.to(o, Props().y(0.925 * H), 500);
-    tweens.to(o, Props().y(1.2 * H), 500, 2500);
-  };
+  // The new total slides up on its backer; the points grow in.
   if (auto* b = o_->backer.get()) {
     b->x = 0.87 * W;
-    slide(b);
+    slide_up(tweens, b, H);
   }
   if (auto* t = o_->points.get()) {
     t->setText(std::to_string(points));
     t->x = 0.5 * W;
     t->y = 0.625 * H;
-    growIn(t, 0.5, 1, 1);
-    goOut(t);
+    grow_in(tweens, t, 0.5, 1, 1);
+    go_out(tweens, t);
   }
   if (auto* t = o_->total.get()) {
     t->setText(std::to_string(newTotal));
     t->x = 0.85 * W;
-    slide(t);
+    slide_up(tweens, t, H);
   }
+  // The carrying text goes last, and then the screen goes on.
   if (carrying) {
-    goOut(carrying, std::move(done));
+    go_out(tweens, carrying, std::move(done));
   } else if (done) {
     done();
   }

@@ -25,6 +25,10 @@ class Tally {
   bool exists() const;
 
  private:
+  // The tally's display, once the score is stored.
+  void show(int sum, int world, long long points, long long newTotal, qm::DisplayObject* hero,
+            double doorX, double doorY, std::function<void()> done);
+
   struct Objects;
   std::shared_ptr<Objects> o_;
 };
