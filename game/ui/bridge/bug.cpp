@@ -33,9 +33,7 @@ void Bug::place() {
 }
 
 void Bug::addBody() {
-  if (!used_) return;
-  if (auto* g = gfx_.get(); g && !g->body())
-    ctx_.physics.addBody(g, kinematic_body(play::Body::Bug, qm::ShapeDef::circle(8, 0, 0, 0).group(-1)));
+  if (used_) ctx_.addKinematicBody(gfx_.get(), play::Body::Bug, qm::ShapeDef::circle(8, 0, 0, 0).group(-1));
 }
 
 void Bug::tick() {

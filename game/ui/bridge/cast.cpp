@@ -2,10 +2,6 @@
 
 namespace bridge {
 
-qm::BodyDef kinematic_body(play::Body kind, qm::ShapeDef shape) {
-  return play::body_def(kind, qm::BodyType::Kinematic, {std::move(shape)});
-}
-
 Cast::Cast(CastContext context)
     : ctx(std::move(context)),
       knight(ctx),

@@ -8,6 +8,7 @@
 // Units: content units, milliseconds; scripted speeds in units per tick.
 #pragma once
 #include <functional>
+#include <utility>
 
 #include "engine/engine.h"
 #include "game/ui/play/bodies.h"
@@ -48,9 +49,11 @@ struct CastContext {
                     qm::Easing e = qm::Easing::Linear, std::function<void()> done = {}) const {
     return engine.tweens().to(o, p, ms, delay, e, std::move(done));
   }
+  // A kinematic body of kind `kind` with `shape` for `o`, unless it has a
+  // body already (nothing when `o` is gone): what a moving creature gets.
+  void addKinematicBody(qm::DisplayObject* o, play::Body kind, qm::ShapeDef shape) const {
+    if (o && !o->body()) physics.addBody(o, play::kinematic_body(kind, std::move(shape)));
+  }
 };
-
-// A kinematic body of kind `kind` with one shape: what the moving creatures get.
-qm::BodyDef kinematic_body(play::Body kind, qm::ShapeDef shape);
 
 }  // namespace bridge

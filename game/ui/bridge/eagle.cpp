@@ -31,10 +31,7 @@ void Eagle::place(double bandBottom) {
 }
 
 void Eagle::addBody() {
-  if (!used_) return;
-  if (auto* g = gfx_.get(); g && !g->body())
-    ctx_.physics.addBody(g, kinematic_body(play::Body::Eagle,
-                                           qm::ShapeDef::box(30, 10, 0, 0, 0).group(-1)));
+  if (used_) ctx_.addKinematicBody(gfx_.get(), play::Body::Eagle, qm::ShapeDef::box(30, 10, 0, 0, 0).group(-1));
 }
 
 void Eagle::tick() {

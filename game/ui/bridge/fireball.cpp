@@ -32,10 +32,8 @@ void Fireball::park() {
 void Fireball::addBody() {
   auto* g = gfx_.get();
   if (!g) return;
-  qm::BodyDef d;
-  d.type = qm::BodyType::Dynamic;
-  d.name = play::name_of(n_ == 1 ? play::Body::Fb1 : play::Body::Fb2);
-  d.shapes.push_back(qm::ShapeDef::circle(6, 1, 1, 0.05).group(-1));
+  const auto d = play::body_def(n_ == 1 ? play::Body::Fb1 : play::Body::Fb2, qm::BodyType::Dynamic,
+                                {qm::ShapeDef::circle(6, 1, 1, 0.05).group(-1)});
   if (auto* b = ctx_.physics.addBody(g, d)) b->setGravityScale(0);   // parked: still until thrown
 }
 

@@ -56,7 +56,6 @@ class Fireballs {
   void settle();
 
   // How many of the two the level throws; tests lower it to keep the bridge quiet.
-  int count() const { return count_; }
   void setCount(int n) { count_ = n; }
   Fireball& operator[](int i) { return balls_[i]; }
 

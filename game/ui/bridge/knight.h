@@ -15,8 +15,6 @@ class Knight {
   void place();
   void tick();   // half a unit a step while it is in view
 
-  qm::Sprite* sprite() const { return gfx_.get(); }
-
  private:
   const CastContext& ctx_;
   qm::Ref<qm::Sprite> gfx_;

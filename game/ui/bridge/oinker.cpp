@@ -31,10 +31,7 @@ void Oinker::place() {
 }
 
 void Oinker::addBody() {
-  if (!used_) return;
-  if (auto* g = gfx_.get(); g && !g->body())
-    ctx_.physics.addBody(g, kinematic_body(play::Body::Oink,
-                                           qm::ShapeDef::box(40, 20, 0, 0, 0).group(-1)));
+  if (used_) ctx_.addKinematicBody(gfx_.get(), play::Body::Oink, qm::ShapeDef::box(40, 20, 0, 0, 0).group(-1));
 }
 
 void Oinker::trot() {

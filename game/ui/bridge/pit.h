@@ -20,10 +20,8 @@ class PitCreature {
   void place();
   void start();   // on its own world, the first rise two seconds on
 
-  bool onItsWorld() const;
-  qm::DisplayObject* object() const { return gfx_.get(); }
-
  private:
+  bool onItsWorld() const;
   void cycle();
 
   const CastContext& ctx_;

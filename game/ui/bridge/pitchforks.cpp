@@ -55,7 +55,7 @@ void Pitchforks::tick(bool trapActive) {
     ctx_.later(10, [this, ref] {
       if (ctx_.screen.hiding) return;
       if (auto* pp = ref.get())
-        ctx_.physics.addBody(pp, kinematic_body(play::Body::Fb1, qm::ShapeDef::circle(6, 1, 1, 0.05)));
+        ctx_.physics.addBody(pp, play::kinematic_body(play::Body::Fb1, qm::ShapeDef::circle(6, 1, 1, 0.05)));
     });
     f->rotation = mirrored ? -20 : 20;
     const double ahead = f->width() / 8;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/owner.h"
 #include "game/ui/play/props.h"
 
 namespace bridge {
@@ -59,9 +58,8 @@ void Spike::fadeIn() {
 }
 
 void Spike::arm(double ms, double firstMs) {
-  stop();
-  rhythm_ = qm::beginOwner(qm::currentOwner());
-  qm::OwnerScope in(rhythm_);
+  rhythm_.restart();
+  const auto in = rhythm_.scope();
   if (used_) {
     ctx_.later(ms, [this] { step(); });
   } else {
@@ -71,10 +69,7 @@ void Spike::arm(double ms, double firstMs) {
   }
 }
 
-void Spike::stop() {
-  qm::endOwner(rhythm_);
-  rhythm_ = {};
-}
+void Spike::stop() { rhythm_.end(); }
 
 // Runs in the rhythm's lifetime, so the next step belongs to it too.
 void Spike::step() {

@@ -3,6 +3,7 @@
 // get_num_spikes_on_bridge of the three; an unused one stays hidden.
 #pragma once
 #include "game/ui/bridge/context.h"
+#include "game/ui/play/lifetime.h"
 
 namespace bridge {
 
@@ -43,7 +44,7 @@ class Spike {
   bool bodyRemoved_ = false;     // the mask has no deadly body
   // The rhythm's timers belong to this lifetime, begun inside the screen's
   // visit: ending it drops every pending step at once.
-  qm::Owner rhythm_;
+  play::Lifetime rhythm_;
 };
 
 }  // namespace bridge

@@ -1,13 +1,15 @@
 // What the cave's creatures share: the floor they move over, the body they
-// kill with, and the chaser's step. Each creature is a class of its own
-// (spider.h, knight.h, slug.h, orge.h, skeleton.h, dragon.h, launcher.h),
-// built at show from its level's row, with the engine's parts it uses given
-// to it; the cave calls it to place, tick and reset it.
+// kill with, what the cave asks of each, and the chaser's step. Each creature
+// is a class of its own (spider.h, knight.h, slug.h, orge.h, skeleton.h,
+// dragon.h, launcher.h), built at show from its level's row, with the
+// engine's parts it uses given to it; the cave calls it to place, tick and
+// reset it.
 //
 // Units: content units; speeds are units per frame.
 #pragma once
 #include "engine/display.h"
 #include "engine/physics.h"
+#include "engine/sprite.h"
 #include "game/ui/play/bodies.h"
 
 namespace cave {
@@ -20,8 +22,30 @@ struct Area {
 // A creature's body: a kinematic box w x h centred on its sprite. It does
 // not scale with the sprite.
 inline qm::BodyDef kinematic_box(double w, double h, play::Body kind) {
-  return play::body_def(kind, qm::BodyType::Kinematic, {qm::ShapeDef::box(w, h, 0, 0, 0)});
+  return play::kinematic_body(kind, qm::ShapeDef::box(w, h, 0, 0, 0));
 }
+
+// A creature of the floor: one sprite in the cave's view that kills by its
+// body. What the cave asks of each one (the spider, knight, slug, orge and
+// skeletons) is here; the kinds add their own motion.
+class FloorCreature {
+ public:
+  bool is(const qm::DisplayObject* o) const { return o == sprite_; }
+  void setVisible(bool v) { sprite_->isVisible = v; }
+  // Its body goes (the cave hides, or its chase ends); the sprite stays
+  // with the view.
+  void dropBody() {
+    if (sprite_->body()) physics_.removeBody(sprite_);
+  }
+  const qm::Sprite& sprite() const { return *sprite_; }
+
+ protected:
+  FloorCreature(qm::Physics& physics, qm::Sprite* sprite) : physics_(physics), sprite_(sprite) {}
+  ~FloorCreature() = default;
+
+  qm::Physics& physics_;
+  qm::Sprite* sprite_;   // owned by the view
+};
 
 // One step of a chaser towards (tx, ty), `s` units on each axis. On each
 // axis it rests once it is at most 3 units left of (or above) the target.

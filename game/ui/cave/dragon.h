@@ -31,13 +31,12 @@ class Dragon {
   // Its sprite goes from the root layer (the cave has gone).
   void remove();
 
-  bool visible() const { return visible_; }   // the row's: does it show on this level
   const qm::Sprite& sprite() const { return *raw_; }
 
  private:
   Area area_;
   double speed_ = 5;   // units per frame, signed: the way it flies
-  bool visible_;
+  bool visible_;       // the row's: does it show on this level
   bool tilts_ = false;
   qm::Ref<qm::Sprite> sprite_;   // in the root layer, which outlives the cave's view
   qm::Sprite* raw_ = nullptr;    // the same object, for the tick

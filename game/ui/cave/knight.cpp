@@ -14,11 +14,10 @@ const char* to_string(KnightState s) {
 
 Knight::Knight(qm::Physics& physics, play::Sheets& sheets, qm::Group& view, const level_mapper::LevelRow& row,
                Area area)
-    : physics_(physics),
+    : FloorCreature(physics, sheets.make(view, "knight", "gfx_knight_1")),
       area_(area),
       speed_(row.knight_1_speed),
-      radius_(row.knight_1_radius),
-      sprite_(sheets.make(view, "knight", "gfx_knight_1")) {
+      radius_(row.knight_1_radius) {
   physics_.addBody(sprite_, kinematic_box(20, 40, play::Body::Knight));
 }
 
@@ -57,10 +56,6 @@ void Knight::tick() {
       k->xScale = -1;
     }
   }
-}
-
-void Knight::dropBody() {
-  if (sprite_->body()) physics_.removeBody(sprite_);
 }
 
 }  // namespace cave

@@ -13,7 +13,7 @@ namespace cave {
 enum class KnightState { Right, Down, Left, Up };   // the leg of the patrol it walks
 const char* to_string(KnightState s);
 
-class Knight {
+class Knight : public FloorCreature {
  public:
   static constexpr const char* kKiller = "knight";
   static bool in(const level_mapper::LevelRow& row) { return row.num_of_knights_in_cave > 0; }
@@ -31,16 +31,10 @@ class Knight {
   void tick();
 
   KnightState state() const { return state_; }
-  bool is(const qm::DisplayObject* o) const { return o == sprite_; }
-  void setVisible(bool v) { sprite_->isVisible = v; }
-  void dropBody();
-  const qm::Sprite& sprite() const { return *sprite_; }
 
  private:
-  qm::Physics& physics_;
   Area area_;
   double speed_, radius_;   // units per frame; the margin r (fraction of W and H)
-  qm::Sprite* sprite_;      // owned by the view
   KnightState state_ = KnightState::Left;
 };
 

@@ -98,11 +98,7 @@ void FireballLauncher::armSoon(int i) {
   engine_.timers().after(
       kArmMs,
       [this, i] {
-        qm::BodyDef def;
-        def.type = qm::BodyType::Kinematic;
-        def.shapes = {qm::ShapeDef::circle(10, 0, 0, 0)};
-        def.name = play::name_of(kBodies[i]);
-        physics_.addBody(balls_[i].sprite, def);
+        physics_.addBody(balls_[i].sprite, play::kinematic_body(kBodies[i], qm::ShapeDef::circle(10, 0, 0, 0)));
       },
       s);
 }

@@ -6,7 +6,7 @@ namespace cave {
 
 Orge::Orge(qm::Physics& physics, play::Sheets& sheets, qm::Group& view, const level_mapper::LevelRow& row,
            Area area)
-    : physics_(physics), area_(area), speed_(row.orge_speed), sprite_(sheets.make(view, "orge", "gfx_orge")) {
+    : FloorCreature(physics, sheets.make(view, "orge", "gfx_orge")), area_(area), speed_(row.orge_speed) {
   physics_.addBody(sprite_, kinematic_box(16, 40, play::Body::Orge));
 }
 
@@ -35,10 +35,6 @@ void Orge::tick(const qm::DisplayObject& hero, bool held) {
   chase_step(*o, hero.x, hero.y, speed_);
   o->y = std::clamp(o->y, 0.54 * area_.H, 0.925 * area_.H);
   o->x = std::clamp(o->x, 0.05 * area_.W, 0.95 * area_.W);
-}
-
-void Orge::dropBody() {
-  if (sprite_->body()) physics_.removeBody(sprite_);
 }
 
 }  // namespace cave

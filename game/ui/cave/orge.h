@@ -9,7 +9,7 @@
 
 namespace cave {
 
-class Orge {
+class Orge : public FloorCreature {
  public:
   static constexpr const char* kKiller = "orge";
   static bool in(const level_mapper::LevelRow& row) { return row.num_of_orges_in_cave == 1; }
@@ -28,16 +28,9 @@ class Orge {
   // towards it and stays on the floor (0.05 W .. 0.95 W, 0.54 H .. 0.925 H).
   void tick(const qm::DisplayObject& hero, bool held);
 
-  bool is(const qm::DisplayObject* o) const { return o == sprite_; }
-  void setVisible(bool v) { sprite_->isVisible = v; }
-  void dropBody();
-  const qm::Sprite& sprite() const { return *sprite_; }
-
  private:
-  qm::Physics& physics_;
   Area area_;
   double speed_;
-  qm::Sprite* sprite_;   // owned by the view
   double homeX_ = 0, homeY_ = 0;
 };
 

@@ -24,14 +24,13 @@ constexpr play::Body kBodies[2] = {play::Body::Skeleton1, play::Body::Skeleton2}
 
 Skeleton::Skeleton(int index, qm::Physics& physics, play::Sheets& sheets, qm::Group& view,
                    const level_mapper::LevelRow& row, Area area)
-    : index_(index),
-      physics_(physics),
+    : FloorCreature(physics, sheets.make(view, "skeleton", kNames[index])),
+      index_(index),
       area_(area),
       placement_(index == 0 ? row.skeleton_1_placement : row.skeleton_2_placement),
       speed_(index == 0 ? row.skeleton_1_speed : row.skeleton_2_speed),
       vertical_(std::string_view(index == 0 ? row.skeleton_1_disposition : row.skeleton_2_disposition) ==
-                "vertical"),
-      sprite_(sheets.make(view, "skeleton", kNames[index])) {
+                "vertical") {
   sprite_->xScale = sprite_->yScale = 0.25;
   physics_.addBody(sprite_, kinematic_box(20, 36, kBodies[index]));
 }
@@ -73,10 +72,6 @@ void Skeleton::tick(double heroX, double lastTouchX) {
       o->pause();
     }
   }
-}
-
-void Skeleton::dropBody() {
-  if (sprite_->body()) physics_.removeBody(sprite_);
 }
 
 }  // namespace cave

@@ -14,7 +14,7 @@ namespace cave {
 enum class SkeletonState { Empty, RunThere, Wait, RunBack };
 const char* to_string(SkeletonState s);
 
-class Skeleton {
+class Skeleton : public FloorCreature {
  public:
   static constexpr const char* kKiller = "skeleton";
   // How many the level's cave has (0..2).
@@ -36,17 +36,12 @@ class Skeleton {
   void freeze() { sprite_->pause(); }
 
   SkeletonState state() const { return state_; }
-  bool is(const qm::DisplayObject* o) const { return o == sprite_; }
-  void dropBody();
-  const qm::Sprite& sprite() const { return *sprite_; }
 
  private:
   int index_;
-  qm::Physics& physics_;
   Area area_;
   double placement_, speed_;   // fraction of W (vertical) or of H; units per frame
   bool vertical_;
-  qm::Sprite* sprite_;         // owned by the view
   double bottomTurn_ = 0, topTurn_ = 0;   // content y where the runs end
   SkeletonState state_ = SkeletonState::Empty;
 };

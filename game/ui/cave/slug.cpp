@@ -28,11 +28,10 @@ constexpr std::int64_t kChaseS = 3;   // whole clock seconds past the surfacing 
 
 Slug::Slug(qm::Engine& engine, qm::Physics& physics, play::Sheets& sheets, qm::Group& view,
            const level_mapper::LevelRow& row, Area area)
-    : engine_(engine),
-      physics_(physics),
+    : FloorCreature(physics, sheets.make(view, "slug", "gfx_slug")),
+      engine_(engine),
       area_(area),
-      speed_(row.slug_speed),
-      sprite_(sheets.make(view, "slug", "gfx_slug")) {
+      speed_(row.slug_speed) {
   sprite_->xScale = sprite_->yScale = kScale;
 }
 
@@ -77,7 +76,7 @@ void Slug::chase(const qm::DisplayObject& hero, double facing) {
   qm::Sprite* s = sprite_;
   if (engine_.osTime() > surfacedAt_ + kChaseS) {
     state_ = SlugState::GoingIn;
-    if (s->body()) physics_.removeBody(s);
+    dropBody();
   }
   s->xScale = kScale * facing;
   chase_step(*s, hero.x, hero.y, speed_);
@@ -101,11 +100,7 @@ void Slug::goIn(double facing) {
 void Slug::reset() {
   change_.end();
   state_ = SlugState::InTheGround;
-  if (sprite_->body()) physics_.removeBody(sprite_);
-}
-
-void Slug::dropBody() {
-  if (sprite_->body()) physics_.removeBody(sprite_);
+  dropBody();
 }
 
 }  // namespace cave

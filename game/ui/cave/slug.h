@@ -17,7 +17,7 @@ namespace cave {
 enum class SlugState { InTheGround, ComingOut, TheChase, GoingIn, Wait };
 const char* to_string(SlugState s);
 
-class Slug {
+class Slug : public FloorCreature {
  public:
   static constexpr const char* kKiller = "slug";
   static bool in(const level_mapper::LevelRow& row) { return row.num_of_slugs_in_cave > 0; }
@@ -40,10 +40,6 @@ class Slug {
   void reset();
 
   SlugState state() const { return state_; }
-  bool is(const qm::DisplayObject* o) const { return o == sprite_; }
-  void setVisible(bool v) { sprite_->isVisible = v; }
-  void dropBody();
-  const qm::Sprite& sprite() const { return *sprite_; }
 
  private:
   void comeOut(double facing);
@@ -51,10 +47,8 @@ class Slug {
   void goIn(double facing);
 
   qm::Engine& engine_;
-  qm::Physics& physics_;
   Area area_;
   double speed_;
-  qm::Sprite* sprite_;   // owned by the view
   SlugState state_ = SlugState::InTheGround;
   std::int64_t surfacedAt_ = 0;   // wall-clock second the chase began
   play::Lifetime change_;         // the growing or shrinking under way

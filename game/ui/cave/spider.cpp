@@ -6,7 +6,7 @@ namespace cave {
 
 Spider::Spider(qm::Physics& physics, play::Sheets& sheets, qm::Group& view, const level_mapper::LevelRow& row,
                Area area)
-    : physics_(physics), area_(area), speed_(row.spider_speed), sprite_(sheets.make(view, "spider", "gfx_spider")) {
+    : FloorCreature(physics, sheets.make(view, "spider", "gfx_spider")), area_(area), speed_(row.spider_speed) {
   sprite_->xScale = sprite_->yScale = 0.5;
   physics_.addBody(sprite_, kinematic_box(32, 16, play::Body::Spider));
 }
@@ -30,10 +30,6 @@ void Spider::tick() {
   s->y += vy_;
   if (s->y >= H || s->y <= 0.6 * H) vy_ = -vy_;
   s->y = std::clamp(s->y, 0.6 * H, H);
-}
-
-void Spider::dropBody() {
-  if (sprite_->body()) physics_.removeBody(sprite_);
 }
 
 }  // namespace cave

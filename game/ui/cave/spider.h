@@ -9,7 +9,7 @@
 
 namespace cave {
 
-class Spider {
+class Spider : public FloorCreature {
  public:
   static constexpr const char* kKiller = "spider";   // the console's "the spider just got you"
   // Whether the level's cave has one.
@@ -25,17 +25,9 @@ class Spider {
   // band 0.6 H .. H it keeps to.
   void tick();
 
-  bool is(const qm::DisplayObject* o) const { return o == sprite_; }
-  void setVisible(bool v) { sprite_->isVisible = v; }
-  // Its body goes (the cave hides); the sprite stays with the view.
-  void dropBody();
-  const qm::Sprite& sprite() const { return *sprite_; }
-
  private:
-  qm::Physics& physics_;
   Area area_;
   double speed_;
-  qm::Sprite* sprite_;   // owned by the view
   double vx_ = 0, vy_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "game/ui/play/bodies.h"
 
 #include <iterator>
+#include <utility>
 
 namespace play {
 
@@ -38,6 +39,10 @@ qm::BodyDef body_def(Body b, qm::BodyType type, std::vector<qm::ShapeDef> shapes
   d.name = name_of(b);
   d.shapes = std::move(shapes);
   return d;
+}
+
+qm::BodyDef kinematic_body(Body b, qm::ShapeDef shape) {
+  return body_def(b, qm::BodyType::Kinematic, {std::move(shape)});
 }
 
 }  // namespace play

@@ -32,5 +32,8 @@ Body other_than(const qm::Collision& c, Body self);
 
 // A body definition of kind `b`: its type and its shapes.
 qm::BodyDef body_def(Body b, qm::BodyType type, std::vector<qm::ShapeDef> shapes);
+// A kinematic body of kind `b` with one shape: what the creatures of both
+// play screens move by script.
+qm::BodyDef kinematic_body(Body b, qm::ShapeDef shape);
 
 }  // namespace play
