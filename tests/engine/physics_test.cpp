@@ -181,7 +181,9 @@ TEST_F(PhysicsTest, KinematicBodiesGlideShortMovesAndJumpLongOnes) {
     EXPECT_NEAR(k->x, x0 + c.dx + moved, 1e-3);
     EXPECT_NEAR(k->rotation, c.turn, 1e-3);
     EXPECT_NEAR(box2d::body(*kb)->GetPosition().x * Physics::kScale, x0 + c.dx + moved, 1e-3);
-    if (!c.paused) EXPECT_NEAR(during.x, c.glides ? c.ownVx + c.dx / kDt : c.ownVx, 0.1);
+    if (!c.paused) {
+      EXPECT_NEAR(during.x, c.glides ? c.ownVx + c.dx / kDt : c.ownVx, 0.1);
+    }
     EXPECT_NEAR(kb->linearVelocity().x, c.ownVx, 1e-3) << "its own velocity comes back";
     EXPECT_NEAR(kb->angularVelocity(), 0, 1e-3);
     physics.stop();

@@ -28,7 +28,9 @@ TEST_P(CastByLevel, CountedCreaturesPlayAndTheRestStayHidden) {
   for (int i = 1; i <= 3; ++i) {
     const std::string n = "gfx_spike_" + std::to_string(i);
     EXPECT_EQ(visible(n), i <= c.spikes) << n;
-    if (i > c.spikes) EXPECT_FALSE(body("gfx_spike_mask_" + std::to_string(i))) << n;
+    if (i > c.spikes) {
+      EXPECT_FALSE(body("gfx_spike_mask_" + std::to_string(i))) << n;
+    }
   }
   const struct {
     const char* prefix;
