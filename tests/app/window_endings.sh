@@ -72,7 +72,9 @@ end_by() {   # end_by HOW: a recorded session with progress of its own, ended th
     sleep 0.05
   done
   [ -n "$wid" ] || { kill -9 "$pid" 2>/dev/null || true; fail "$how: no window"; }
-  sleep 1.5   # the splash plays, steps go by
+  # The splash plays and steps go by; a sanitizer build on a busy machine
+  # can take a couple of seconds before its first step.
+  sleep 4
   case "$how" in
     wm-close) wm_close "$wid" ;;
     windowkill | windowclose) xdotool "$how" "$wid" ;;
