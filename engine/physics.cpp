@@ -91,6 +91,10 @@ b2MouseJoint* b2of(const TouchJoint* j) { return static_cast<const JointRec*>(j)
 
 b2Body* Box2DAccess::body(const Body& b) { return b2of(&b); }
 b2MouseJoint* Box2DAccess::joint(const TouchJoint& j) { return b2of(&j); }
+std::uint64_t Box2DAccess::serial(const b2Body& b) {
+  const auto* r = reinterpret_cast<const BodyRec*>(const_cast<b2Body&>(b).GetUserData().pointer);
+  return r ? r->serial_ : 0;
+}
 
 // ---- ShapeDef ---------------------------------------------------------------
 
