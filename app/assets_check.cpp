@@ -5,6 +5,8 @@
 #include "app/assets_check.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -91,11 +93,17 @@ std::string checkEssentialAssets(const std::string& resourceDir) {
   // Each file is opened once for all of its checks. A file that is missing,
   // unreadable, not a file or empty is named before any damaged one: after
   // a damaged file the rest are still looked for.
+  // Names are opened relative to the directory, opened once.
+  struct Dir {
+    int fd;
+    ~Dir() {
+      if (fd >= 0) ::close(fd);
+    }
+  } dir{::open(resourceDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   const auto& list = expectations();
   for (std::size_t i = 0; i < list.size(); ++i) {
     const auto& [name, e] = list[i];
-    const std::string file = resourceDir + "/" + name;
-    qm::ProbeFile f(file);
+    qm::ProbeFile f = dir.fd >= 0 ? qm::ProbeFile(dir.fd, name) : qm::ProbeFile(resourceDir + "/" + name);
     const char* problem = nullptr;
     if (!f.isOpen()) problem = f.openError() == ENOENT || f.openError() == ENOTDIR ? "missing asset " : "unreadable asset ";
     else if (!f.isRegular()) problem = "asset is not a file: ";

@@ -184,6 +184,15 @@ std::string readPngHeaderFrom(ProbeFile& f, PngHeader& out) {
 
 ProbeFile::ProbeFile(const std::string& path)
     : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), error_(fd_ < 0 ? errno : 0) {
+  opened();
+}
+
+ProbeFile::ProbeFile(int dirFd, const std::string& name)
+    : fd_(::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), error_(fd_ < 0 ? errno : 0) {
+  opened();
+}
+
+void ProbeFile::opened() {
   struct stat st {};
   if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
     size_ = static_cast<long>(st.st_size);
@@ -266,21 +275,24 @@ std::string checkSound(ProbeFile& f) {
   const long size = f.size();
   if (size < 0) return "cannot be read";
   if (size > (64L << 20)) return "is larger than 64 MiB";
-  // The walk visits every frame or page header of the stream. The file is
-  // mapped rather than read: nothing is copied, and only the pages the walk
-  // touches are brought in. (Where it cannot be mapped it is read whole.)
+  // The walk visits every frame or page header of the stream. A large file
+  // is mapped rather than read: nothing is copied, and only the pages the
+  // walk touches are brought in. A small one (most effects) costs one read.
+  // (Where a file cannot be mapped it is read whole.)
+  constexpr long kMapFrom = 64 * 1024;
   Bytes d;
-  std::vector<unsigned char> copy;
+  std::unique_ptr<unsigned char[]> copy;
   void* mapped = MAP_FAILED;
 #ifndef __EMSCRIPTEN__
-  if (size > 0 && f.isRegular()) mapped = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, f.fd(), 0);
+  if (size >= kMapFrom && f.isRegular())
+    mapped = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, f.fd(), 0);
 #endif
   if (mapped != MAP_FAILED) {
     d = {static_cast<const unsigned char*>(mapped), static_cast<std::size_t>(size)};
   } else if (size > 0) {
-    copy.resize(static_cast<std::size_t>(size));
-    if (!f.readAt(0, copy.data(), copy.size())) return "cannot be read";
-    d = {copy.data(), copy.size()};
+    copy.reset(new unsigned char[static_cast<std::size_t>(size)]);   // no need to zero what is read over
+    if (!f.readAt(0, copy.get(), static_cast<std::size_t>(size))) return "cannot be read";
+    d = {copy.get(), static_cast<std::size_t>(size)};
   }
   const std::string why =
       d.size() >= 4 && std::memcmp(d.data(), "OggS", 4) == 0 ? checkOgg(d) : checkMpeg(d);

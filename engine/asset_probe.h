@@ -34,10 +34,13 @@ struct PngHeader {
 
 // A file opened read-only for its checks. Reads are positioned and go
 // through a window of a few kilobytes, so a walk over a file's small
-// headers costs about one read per window, and a small file one read.
+// headers costs about one read per window.
 class ProbeFile {
  public:
   explicit ProbeFile(const std::string& path);
+  // `name` relative to the open directory `dirFd` (a shorter path to walk
+  // when many files of one directory are checked).
+  ProbeFile(int dirFd, const std::string& name);
   ~ProbeFile();
   ProbeFile(const ProbeFile&) = delete;
   ProbeFile& operator=(const ProbeFile&) = delete;
@@ -53,7 +56,8 @@ class ProbeFile {
   int fd() const { return fd_; }
 
  private:
-  static constexpr std::size_t kWindow = 16 * 1024;
+  static constexpr std::size_t kWindow = 4 * 1024;
+  void opened();
   int fd_ = -1, error_ = 0;
   long size_ = -1;
   bool regular_ = false, readFailed_ = false;
