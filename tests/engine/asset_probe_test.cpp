@@ -187,7 +187,7 @@ TEST_F(Probe, LongChunkChainsAreWalkedAcrossReads) {
   head += chunk("quIl", 20000);
   const std::string tail = small.substr(33);   // IDAT ... IEND
   const std::string whole = head + tail;
-  ASSERT_GT(whole.size(), 64000u);
+  ASSERT_GT(whole.size(), 10u * 4096);   // many reads long
   struct Case {
     const char* what;
     std::string bytes;
