@@ -354,9 +354,9 @@ struct Physics::Impl {
   // Whether `b` already stands exactly at `to`/`angle`, so that putting it
   // there would change nothing: the same place and angle to the bit, and the
   // centre of mass where that transform puts it (Box2D recomputes it).
-  // (memcpy, not std::bit_cast: the web build's standard library has none.)
+  // Bit for bit (std::bit_cast is missing from the web build's library).
   static bool same(float x, float y) {
-    std::uint32_t a = 0, b = 0;
+    std::uint32_t a, b;
     std::memcpy(&a, &x, sizeof a);
     std::memcpy(&b, &y, sizeof b);
     return a == b;
