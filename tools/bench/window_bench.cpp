@@ -18,6 +18,12 @@
 //    same game produced, step for step (the game is deterministic: the
 //    frames are recorded from a run of their own before the timing starts).
 //
+//  - `BM_WindowPair_Held`, `BM_WindowPair_Play`: the same two in one
+//    process, one window and one renderer, a game frame and a floor frame
+//    in turns (which goes first alternates), each timed on its own: both
+//    sides meet the same load on a shared machine, so their ratio holds
+//    still where separate runs' figures wander by a tenth.
+//
 // The figure is the process's CPU per frame, every thread of it (the
 // OpenGL driver's rasteriser threads included), and the wall time. On a
 // software rasteriser the game samples its pictures plainly instead of
@@ -33,7 +39,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -117,7 +126,7 @@ struct Window {
 // random draws are simulated.
 struct Bridge34 {
   std::unique_ptr<app::Harness> h;
-  explicit Bridge34(SDL_Renderer* r) {
+  Bridge34(SDL_Renderer* r, bool plain) {
     qm::setConsoleEcho(false);
     qm::Files::setBackgroundWrites(true);   // as in the window: settings written off the frame thread
     app::RunOptions o;
@@ -132,6 +141,9 @@ struct Bridge34 {
     h->gotoScene("bridge");
     h->wait(3000);
     h->engine().attachRenderer(r);
+    // A renderer's end forgets how its SDL renderer samples (an engine
+    // before this one may have had it): said again, as the window says it.
+    if (plain) qm::setFilteredSampling(r, false);
   }
   ~Bridge34() {
     h->engine().attachRenderer(nullptr);
@@ -263,7 +275,7 @@ struct QuadCount {
 void gameRun(benchmark::State& st, bool play) {
   Window win;
   if (!win.open(st)) return;
-  Bridge34 b(win.r);
+  Bridge34 b(win.r, win.plain);
   qm::Engine& e = b.engine();
   QuadCount count;
   double changed = 0;
@@ -289,7 +301,7 @@ void floorRun(benchmark::State& st, bool play) {
   if (!win.open(st)) return;
   FloorFrames frames(win.r, win.plain);
   {
-    Bridge34 b(win.r);
+    Bridge34 b(win.r, win.plain);
     qm::Engine& e = b.engine();
     e.prepareFrame();
     frames.capture(*e.renderer());   // frame 0: the held frame
@@ -315,6 +327,77 @@ void floorRun(benchmark::State& st, bool play) {
   st.counters["draw_calls"] = static_cast<double>(frames.quads(0));
 }
 
+double processCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);   // every thread of the process
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+double wallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The game's frames and the floor's in turns, in one window.
+void pairRun(benchmark::State& st, bool play) {
+  Window win;
+  if (!win.open(st)) return;
+  FloorFrames frames(win.r, win.plain);
+  {
+    Bridge34 rec(win.r, win.plain);   // a run of its own, recorded for the floor
+    qm::Engine& e = rec.engine();
+    e.prepareFrame();
+    frames.capture(*e.renderer());
+    for (int i = 0; play && i < kFrames; ++i) {
+      e.step();
+      e.prepareFrame();
+      frames.capture(*e.renderer());
+    }
+  }
+  Bridge34 b(win.r, win.plain);   // the game, from the same start
+  qm::Engine& e = b.engine();
+  e.prepareFrame();
+  e.submitFrame();   // first draws (uploads) before the timing
+  SDL_RenderPresent(win.r);
+  frames.draw(0);
+  SDL_RenderPresent(win.r);
+  const std::size_t first = play ? 1 : 0;
+  std::size_t i = first;
+  double cpu[2] = {0, 0}, wall[2] = {0, 0};   // [0] the game, [1] the floor
+  auto timed = [&](int side, auto&& frame) {
+    const double c0 = processCpuMs(), w0 = wallMs();
+    win.pump();
+    frame();
+    SDL_RenderPresent(win.r);
+    cpu[side] += processCpuMs() - c0;
+    wall[side] += wallMs() - w0;
+  };
+  auto game = [&] {
+    timed(0, [&] {
+      if (play) e.step();
+      e.prepareFrame();
+      e.submitFrame();
+    });
+  };
+  auto floor = [&] { timed(1, [&] { frames.draw(i); }); };
+  long n = 0;
+  for (auto _ : st) {
+    if (n++ % 2 == 0) {
+      game();
+      floor();
+    } else {
+      floor();
+      game();
+    }
+    if (++i == frames.size()) i = first;
+  }
+  const double k = 1.0 / static_cast<double>(std::max<long>(1, n));
+  st.counters["game_cpu_ms"] = cpu[0] * k;
+  st.counters["floor_cpu_ms"] = cpu[1] * k;
+  st.counters["ratio"] = cpu[1] > 0 ? cpu[0] / cpu[1] : 0;
+  st.counters["game_wall_ms"] = wall[0] * k;
+  st.counters["floor_wall_ms"] = wall[1] * k;
+  st.counters["quads"] = static_cast<double>(e.renderer()->lastStats().quads);
+}
+
 void BM_WindowGame_Held(benchmark::State& st) { gameRun(st, false); }
 void BM_WindowFloor_Held(benchmark::State& st) { floorRun(st, false); }
 void BM_WindowGame_Play(benchmark::State& st) { gameRun(st, true); }
@@ -325,5 +408,9 @@ QM_WINDOW_BENCH(BM_WindowGame_Held);
 QM_WINDOW_BENCH(BM_WindowFloor_Held);
 QM_WINDOW_BENCH(BM_WindowGame_Play);
 QM_WINDOW_BENCH(BM_WindowFloor_Play);
+void BM_WindowPair_Held(benchmark::State& st) { pairRun(st, false); }
+void BM_WindowPair_Play(benchmark::State& st) { pairRun(st, true); }
+QM_WINDOW_BENCH(BM_WindowPair_Held);
+QM_WINDOW_BENCH(BM_WindowPair_Play);
 
 }  // namespace

@@ -1,17 +1,20 @@
 #!/bin/bash
 # The window's draw path against its naive floor (tools/bench/window_bench.cpp),
 # in turns: each round runs the game's and the floor's benchmark of each pair
-# in a process of its own, on a virtual X display of its own, the benchmark
-# and the X server pinned to the same two cores; then prints, per pair, the
-# median process CPU per frame of each side, their ratio, and the X server's
-# CPU per frame beside it (the same work on both sides, if all is well).
+# in a process of its own, then the pair in one process (the game's frames
+# and the floor's in turns), on a virtual X display of its own, the
+# benchmark and the X server pinned to the same two cores. Prints, per pair,
+# the median process CPU per frame of each side, their ratio, and the X
+# server's CPU per frame beside it (the same work on both sides, if all is
+# well); then the in-turns ratio's median, the steadier figure on a shared
+# machine.
 #
 #   tools/bench/window_compare.sh [QM_BENCH] [ROUNDS] [DISPLAY_NUMBER] [CORES]
 #
 # QM_BENCH defaults to build-bench/qm_bench (a Release build with
 # -DQM_BENCH=ON), ROUNDS to 5, DISPLAY_NUMBER to 94, CORES to 0,1. Needs
 # Xvfb (Debian: xvfb), taskset and python3; installs nothing. Each
-# benchmark draws 600 frames; a round takes about 45 s.
+# benchmark draws 600 frames; a round takes about a minute.
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bench=${1:-$here/build-bench/qm_bench}
@@ -59,6 +62,13 @@ for r in $(seq "$rounds"); do
       }
       echo "$(($(xticks) - before))" >"$work/$name.$r.xticks"
     done
+    DISPLAY=":$disp" SDL_VIDEODRIVER=x11 taskset -c "$cores" "$bench" \
+      --benchmark_filter="^BM_WindowPair_$p/" --benchmark_format=json >"$work/BM_WindowPair_$p.$r.json" \
+      2>"$work/stderr" || {
+      echo "window_compare: BM_WindowPair_$p failed:" >&2
+      cat "$work/stderr" >&2
+      exit 1
+    }
   done
   echo "round $r of $rounds done" >&2
 done
@@ -90,5 +100,13 @@ for p in sys.argv[4:]:
     print(f"      wall per frame: game {statistics.median(wall['Game']):.2f} ms, "
           f"floor {statistics.median(wall['Floor']):.2f} ms; X server CPU per frame (set-up included): "
           f"game {statistics.median(xcpu['Game']):.2f} ms, floor {statistics.median(xcpu['Floor']):.2f} ms")
+    pair = [json.load(open(f"{work}/BM_WindowPair_{p}.{r}.json"))["benchmarks"][0] for r in range(1, rounds + 1)]
+    for b in pair:
+        if b.get("error_occurred"):
+            sys.exit(f"window_compare: BM_WindowPair_{p}: {b.get('error_message')}")
+    med = lambda k: statistics.median(b[k] for b in pair)
+    each = ", ".join("%.3f" % b["ratio"] for b in pair)
+    print(f"      in turns, one process: game {med('game_cpu_ms'):.2f} ms, floor {med('floor_cpu_ms'):.2f} ms, "
+          f"ratio {med('ratio'):.3f} (per round: {each})")
 print(f"renderer: {label}")
 EOF
