@@ -7,7 +7,7 @@
 #   2. the first bridge in play, 5 s (for comparison);
 #   3. the same bridge with the window's focus taken away (the game
 #      suspended, as a phone's app in the background), 10 s;
-#   4. the focus given back: how soon the next frame is drawn.
+#   4. the focus given back: whether the first turn that steps draws.
 #
 #   tools/bench/window_idle.sh [GAME] [DISPLAY_NUMBER] [CORES]
 #
@@ -169,9 +169,8 @@ a = rows_in(*marks["away"])
 print(f"suspended: {len(a)} loop turns stepped or drew")
 after = [r for r in rows if float(r["start_ms"]) >= (back - start) * 1000]
 if after:
-    first = float(after[0]["start_ms"])
-    drawn = next((r for r in after if r["drew"] == "1"), None)
-    print(f"focus back: first turn {first - (back - start) * 1000:.0f} ms after the focus was given"
-          f" (within the alignment's margin); first frame drawn "
-          f"{(float(drawn['start_ms']) - first) if drawn else float('nan'):.1f} ms after that turn")
+    print(f"focus back: the first loop turn that stepped drew: {'yes' if after[0]['drew'] == '1' else 'no'}"
+          f" (scene {after[0]['scene']})")
+else:
+    print("focus back: no loop turn ran after it")
 EOF
