@@ -213,9 +213,11 @@ void Engine::step() {
       l->removed = true;
       continue;
     }
-    auto fn = l->fn;   // the listener may remove itself
+    // A listener that removes itself (or any other) is only marked here,
+    // and listeners added now live apart from this one: the call is safe
+    // without a copy of its function.
     OwnerScope scope(l->life);
-    if (fn) fn();
+    if (l->fn) l->fn();
   }
   std::erase_if(frameListeners_, [](const auto& l) { return l->removed; });
   particles_.advance(kStepMs);
