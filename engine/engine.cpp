@@ -213,9 +213,9 @@ void Engine::step() {
       l->removed = true;
       continue;
     }
-    // A listener that removes itself (or any other) is only marked here,
-    // and listeners added now live apart from this one: the call is safe
-    // without a copy of its function.
+    // Called in place, not copied: a listener that removes itself (or
+    // another) is only marked, and erased after this loop; each lives behind
+    // its own pointer, so one added now moves nothing.
     OwnerScope scope(l->life);
     if (l->fn) l->fn();
   }
