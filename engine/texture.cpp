@@ -60,6 +60,7 @@ std::uint64_t g_serial = 0;
 // that a scene change never waits for a decode). Only the file's pixels are
 // made there; everything else about a texture stays on the caller's thread.
 struct Prefetcher {
+  static constexpr std::size_t kMostReady = 2;   // decoded pictures waiting to be taken
   std::mutex m;
   std::condition_variable wake, done;
   // Raw pointers: a queued picture's cache entry keeps it alive (a texture
@@ -74,7 +75,9 @@ struct Prefetcher {
   void run() {
     std::unique_lock<std::mutex> lk(m);
     for (;;) {
-      wake.wait(lk, [&] { return quit || !queue.empty(); });
+      // Never far ahead of the uploads: decoded pixels that wait to be
+      // taken are memory on top of the renderer's copies.
+      wake.wait(lk, [&] { return quit || (!queue.empty() && ready.size() < kMostReady); });
       if (quit) break;
       Texture* t = queue.front();
       queue.pop_front();
@@ -112,6 +115,7 @@ struct Prefetcher {
     if (it == ready.end()) return false;
     out = it->second;
     ready.erase(it);
+    wake.notify_one();
     return true;
   }
   // The surface decoded for `t` if it is ready, without waiting.
@@ -121,6 +125,7 @@ struct Prefetcher {
     if (it == ready.end()) return false;
     out = it->second;
     ready.erase(it);
+    wake.notify_one();
     return true;
   }
   void enqueue(Texture* t) {
@@ -142,6 +147,7 @@ struct Prefetcher {
     if (it == ready.end()) return;
     if (it->second) SDL_FreeSurface(it->second);
     ready.erase(it);
+    wake.notify_one();
   }
   void stop() {
     {

@@ -8,7 +8,8 @@
 #
 # GAME defaults to build-release/quillmarch (build it Release first), SCRIPT
 # to level 1 played through, its bridge then its cave (made from the two
-# scenario scripts), DISPLAY_NUMBER to 94. Needs Xvfb (Debian: xvfb) and
+# scenario scripts); "world:N" walks every level of world N, each bridge and
+# cave entered directly for two seconds. DISPLAY_NUMBER defaults to 94. Needs Xvfb (Debian: xvfb) and
 # taskset; installs nothing. A frame's time is its update, draw and present;
 # "around a scene change" is from 3 frames before the first frame of the new
 # scene to 10 after it. Environment: QM_FRAMES_SIZE (window size, default
@@ -31,6 +32,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+case "$script" in
+  world:[1-5])
+    # Every level of a world: its bridge, then its cave, two seconds each.
+    w=${script#world:}
+    script=$work/world$w.qms
+    for level in $(seq $((7 * w - 6)) $((7 * w))); do
+      echo "set on_deck $level"
+      echo "set level $level"
+      echo "goto bridge"
+      echo "wait 2000"
+      if [ $((level % 7)) -ne 0 ]; then
+        echo "goto cave"
+        echo "wait 2000"
+      fi
+    done >"$script"
+    ;;
+esac
 if [ -z "$script" ]; then
   script=$work/level1.qms
   scen=$here/tests/scenarios
