@@ -213,9 +213,11 @@ void Engine::step() {
       l->removed = true;
       continue;
     }
-    auto fn = l->fn;   // the listener may remove itself
+    // Called in place, not copied: a listener that removes itself (or
+    // another) is only marked, and erased after this loop; each lives behind
+    // its own pointer, so one added now moves nothing.
     OwnerScope scope(l->life);
-    if (fn) fn();
+    if (l->fn) l->fn();
   }
   std::erase_if(frameListeners_, [](const auto& l) { return l->removed; });
   particles_.advance(kStepMs);

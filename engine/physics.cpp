@@ -11,7 +11,9 @@
 #include "engine/physics_box2d.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/log.h"
@@ -89,6 +91,10 @@ b2MouseJoint* b2of(const TouchJoint* j) { return static_cast<const JointRec*>(j)
 
 b2Body* Box2DAccess::body(const Body& b) { return b2of(&b); }
 b2MouseJoint* Box2DAccess::joint(const TouchJoint& j) { return b2of(&j); }
+std::uint64_t Box2DAccess::serial(const b2Body& b) {
+  const auto* r = reinterpret_cast<const BodyRec*>(const_cast<b2Body&>(b).GetUserData().pointer);
+  return r ? r->serial_ : 0;
+}
 
 // ---- ShapeDef ---------------------------------------------------------------
 
@@ -260,9 +266,12 @@ struct Physics::Impl {
     ListenerId id;
     Owner owner;   // current when added: dropped when it ends
     std::function<void(const Collision&)> fn;
-    bool live() const { return fn && ownerAlive(owner); }
+    bool removed = false;   // fn is kept until the listener is erased: it may be running
+    bool live() const { return !removed && fn && ownerAlive(owner); }
   };
-  std::vector<Listener> listeners;
+  // A deque: listeners added during a delivery leave the running one where
+  // it is. Erased only outside deliveries.
+  std::deque<Listener> listeners;
   ListenerId nextListener = 1;
   std::uint64_t nextSerial = 1;
 
@@ -334,6 +343,16 @@ struct Physics::Impl {
     b.b2->SetLinearVelocity(b.ownVelocity + inv * d);
     b.b2->SetAngularVelocity(b.ownSpin + inv * turn);
     return true;
+  }
+
+  // Whether `b` already stands exactly at `to`/`angle`, so that putting it
+  // there would change nothing: the same place and angle to the bit, and the
+  // centre of mass where that transform puts it (Box2D recomputes it).
+  static bool same(float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); }
+  static bool same(const b2Vec2& p, const b2Vec2& q) { return same(p.x, q.x) && same(p.y, q.y); }
+  static bool standsAt(const b2Body& b, const b2Vec2& to, float angle) {
+    if (!same(b.GetPosition(), to) || !same(b.GetAngle(), angle)) return false;
+    return same(b2Mul(b.GetTransform(), b.GetLocalCenter()), b.GetWorldCenter());
   }
 
   // Destroys the body at index i. The object, if it still exists, forgets it.
@@ -573,7 +592,7 @@ ListenerId Physics::addCollisionListener(std::function<void(const Collision&)> f
 void Physics::removeCollisionListener(ListenerId id) {
   auto& ls = impl_->listeners;
   for (auto& l : ls)
-    if (l.id == id) l.fn = nullptr;   // erased after delivery; safe from a listener
+    if (l.id == id) l.removed = true;   // erased after delivery; safe from a listener
   if (!impl_->inDelivery)
     ls.erase(std::remove_if(ls.begin(), ls.end(), [](const auto& l) { return !l.live(); }),
              ls.end());
@@ -604,7 +623,8 @@ void Physics::step(double dtSeconds) {
       }
       const b2Vec2 to = toWorld(o->x, o->y);
       const float angle = static_cast<float>(o->rotation / kDegPerRad);
-      if (!(b->type_ == BodyType::Kinematic && stepping && m.glide(*b, to, angle, dt)))
+      if (!(b->type_ == BodyType::Kinematic && stepping && m.glide(*b, to, angle, dt)) &&
+          !Impl::standsAt(*b->b2, to, angle))
         b->b2->SetTransform(to, angle);
       if (b->type_ != BodyType::Static) b->b2->SetAwake(true);
       b->lastX_ = o->x;
@@ -646,22 +666,26 @@ void Physics::step(double dtSeconds) {
   std::swap(m.pending, m.delivering);
   m.inDelivery = true;
   const std::size_t nListeners = m.listeners.size();
+  Collision c;
   for (std::size_t ei = 0; ei < m.delivering.size(); ++ei) {
     const PendingContact pc = m.delivering[ei];
     for (std::size_t li = 0; li < nListeners && li < m.listeners.size(); ++li) {
       auto ia = m.bySerial.find(pc.a);
       auto ib = m.bySerial.find(pc.b);
       if (ia == m.bySerial.end() || ib == m.bySerial.end()) break;
-      Collision c;
       c.object1 = ia->second->object();
       c.object2 = ib->second->object();
       if (!c.object1 || !c.object2) break;
-      c.name1 = ia->second->name_;
-      c.name2 = ib->second->name_;
-      if (m.listeners[li].live()) {
-        auto fn = m.listeners[li].fn;   // the listener may remove itself
-        OwnerScope in(m.listeners[li].owner);
-        fn(c);
+      if (li == 0) {   // names are fixed for a body's life: copied once per event
+        c.name1 = ia->second->name_;
+        c.name2 = ib->second->name_;
+      }
+      Impl::Listener& l = m.listeners[li];
+      if (l.live()) {
+        // Called in place: a listener that removes itself is only marked,
+        // and one added now does not move it (see `listeners`).
+        OwnerScope in(l.owner);
+        l.fn(c);
       }
     }
   }

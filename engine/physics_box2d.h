@@ -7,6 +7,8 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <cstdint>
+
 #include "engine/physics.h"
 
 namespace qm {
@@ -15,6 +17,9 @@ struct Box2DAccess {
   static b2World* world(const Physics& p);
   static b2Body* body(const Body& b);
   static b2MouseJoint* joint(const TouchJoint& j);
+  // The engine's number of a body of its world: unique for the run, never
+  // reused; 0 for the anchor the touch joints hold on to.
+  static std::uint64_t serial(const b2Body& b);
 };
 
 namespace box2d {
@@ -25,6 +30,8 @@ inline b2World* world(const Physics& p) { return Box2DAccess::world(p); }
 inline b2Body* body(const Body& b) { return Box2DAccess::body(b); }
 // The joint's Box2D mouse joint.
 inline b2MouseJoint* joint(const TouchJoint& j) { return Box2DAccess::joint(j); }
+// The engine's number of a Box2D body of its world (see Box2DAccess::serial).
+inline std::uint64_t serial(const b2Body& b) { return Box2DAccess::serial(b); }
 
 }  // namespace box2d
 }  // namespace qm

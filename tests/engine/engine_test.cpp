@@ -141,6 +141,23 @@ TEST_F(EngineTest, EnterFrameListenersRunInOrderAndMayRemoveThemselves) {
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 1, 3}));
 }
 
+// A listener runs in place: removing itself and adding many others (the
+// list grows) leaves what it captured intact (heap-held, so a freed or moved
+// closure shows under the sanitizer).
+TEST_F(EngineTest, AnEnterFrameListenerOutlivesItsOwnRemoval) {
+  Engine& e = start();
+  std::vector<std::string> got;
+  ListenerId self = 0;
+  self = e.addEnterFrame([&, tag = std::string(64, 'y')] {
+    e.removeEnterFrame(self);
+    for (int i = 0; i < 100; ++i) e.addEnterFrame([] {});
+    got.push_back(tag);
+  });
+  steps(2);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], std::string(64, 'y'));
+}
+
 TEST_F(EngineTest, SystemEventsReachEveryListener) {
   Engine& e = start();
   std::vector<std::string> got;

@@ -499,6 +499,28 @@ TEST_F(PhysicsTest, ListenersCanRemoveThemselves) {
   EXPECT_EQ(calls, 1);
 }
 
+// Listeners are called in place, not copied: one that removes itself, or
+// adds so many others that their storage grows, must still find what it
+// captured (a heap-held string, so a freed or moved closure shows under the
+// sanitizer).
+TEST_F(PhysicsTest, AListenerOutlivesItsOwnRemovalAndNewListeners) {
+  physics.setGravity(0, 0);
+  physics.addBody(rect(0, 0), {BodyType::Dynamic, {}, "a"});
+  physics.addBody(rect(5, 0), {BodyType::Dynamic, {}, "b"});
+  std::vector<std::string> heard;
+  int added = 0;
+  ListenerId id = 0;
+  id = physics.addCollisionListener([&, tag = std::string(64, 'x')](const Collision&) {
+    physics.removeCollisionListener(id);
+    for (int i = 0; i < 100; ++i) physics.addCollisionListener([&](const Collision&) { ++added; });
+    heard.push_back(tag);
+  });
+  steps(1);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], std::string(64, 'x'));
+  EXPECT_EQ(added, 0) << "listeners added during a delivery hear from the next step on";
+}
+
 TEST_F(PhysicsTest, RemovedObjectTakesItsBodyAlong) {
   Rect* r = rect(0, 0);
   Body* b = physics.addBody(r, {BodyType::Dynamic, {}, "gone"});

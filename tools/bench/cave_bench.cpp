@@ -1,7 +1,9 @@
 // Cost of one frame step of the busiest cave, level 34 (dragon with its
 // fireballs, spider, slug, skeleton, knight), with and without drawing
 // (offscreen software renderer), and as the floor the bare Box2D step of a
-// b2World holding the same bodies.
+// b2World holding the same bodies: stepped alone, replaying the game's
+// moves with the step alone timed, and replaying them with the finger's
+// joint and the moves' own calls timed too (the floor to compare with).
 //
 // The hero is in play, held by a finger on a row under the ceiling, out of
 // the floor creatures' reach, so the launcher throws and the slug chases. When a
@@ -238,5 +240,46 @@ void BM_CaveBox2DReplayedStep(benchmark::State& st) {
   st.counters["recorded_steps"] = static_cast<double>(steps.size());
 }
 BENCHMARK(BM_CaveBox2DReplayedStep)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
+
+// The fair floor (see world_copy.h): the same 600 recorded steps replayed
+// with bodies followed by the engine's number for them (the fireballs come
+// and go), the finger's touch joint held, and the timed unit being what
+// bare Box2D calls would do each frame: the game's moves (bodies made and
+// destroyed, the hero held under the ceiling, the joint's target following
+// the finger, velocities zeroed), then the step. Only working out which
+// calls those are is untimed.
+void BM_CaveBox2DReplayedMovesStep(benchmark::State& st) {
+  BusyCave c(false);
+  qm::Physics& ph = c.h->engine().physics();
+  qmbench::Recording rec([](const b2Body& b) { return qm::box2d::serial(b); });
+  ph.setBeforeWorldStep([&] { rec.capture(*qm::box2d::world(ph)); });
+  for (int k = 0; k < 600 && !c.scene().dead(); ++k) {
+    c.h->engine().step();
+    c.dodge();
+  }
+  ph.setBeforeWorldStep(nullptr);
+  if (rec.frames.empty() || rec.jointsChanged) {
+    st.SkipWithError("the cave's touch joints changed while recording");
+    return;
+  }
+  b2World* src = qm::box2d::world(ph);
+  qmbench::Replay replay(rec, src->GetGravity(), src->GetAllowSleeping());
+  qmbench::Moves moves;
+  moves.reserve(64);
+  std::size_t i = 0;
+  long calls = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    replay.plan(i++ % rec.frames.size(), moves);
+    calls += static_cast<long>(moves.size());
+    st.ResumeTiming();
+    qmbench::measuredMovesAndStep(moves, replay.world);
+  }
+  st.counters["bodies"] = static_cast<double>(replay.world.GetBodyCount());
+  st.counters["joints"] = static_cast<double>(replay.world.GetJointCount());
+  st.counters["recorded_steps"] = static_cast<double>(rec.frames.size());
+  st.counters["moves_per_step"] = i ? static_cast<double>(calls) / static_cast<double>(i) : 0;
+}
+BENCHMARK(BM_CaveBox2DReplayedMovesStep)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
 
 }  // namespace
