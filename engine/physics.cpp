@@ -14,7 +14,6 @@
 #include <bit>
 #include <cmath>
 #include <deque>
-#include <unordered_map>
 
 #include "engine/log.h"
 
@@ -257,7 +256,6 @@ struct Physics::Impl {
   b2Vec2 gravity{0.0f, 9.8f};
   Vec2 gravityAsSet{0, 9.8};
   std::vector<std::unique_ptr<BodyRec>> bodies;            // in order of creation
-  std::unordered_map<std::uint64_t, BodyRec*> bySerial;   // live bodies
   // The joints that have not ended, in order of creation. A joint that ends
   // (removed, its body gone, the world stopped) is freed; its JointId then
   // finds nothing.
@@ -307,6 +305,14 @@ struct Physics::Impl {
     ground = world->CreateBody(&gd);
     pending.reserve(64);
     delivering.reserve(64);
+  }
+
+  // The live body numbered `serial`, or nullptr (removed). A scan: the
+  // worlds hold a few dozen bodies, and only collision events look.
+  BodyRec* bySerial(std::uint64_t serial) const {
+    for (const auto& b : bodies)
+      if (b->serial_ == serial) return b.get();
+    return nullptr;
   }
 
   BodyRec* find(const DisplayObject* obj) const {
@@ -364,7 +370,6 @@ struct Physics::Impl {
     if (DisplayObject* o = b->object()) {
       if (o->body_ == b) o->body_ = nullptr;
     }
-    bySerial.erase(b->serial_);
     bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(i));
   }
 };
@@ -392,7 +397,6 @@ void Physics::stop() {
     b->b2 = nullptr;
   }
   m.bodies.clear();
-  m.bySerial.clear();
   m.pending.clear();
   m.delivering.clear();   // a delivery in progress ends here
   m.world.reset();   // frees every Box2D body and joint
@@ -453,15 +457,16 @@ Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
   bd.userData.pointer = reinterpret_cast<std::uintptr_t>(b);
   b->b2 = m.world->CreateBody(&bd);
 
-  std::vector<ShapeDef> shapes = def.shapes;
-  if (shapes.empty()) {
+  std::vector<ShapeDef> ownBox;   // only for a body given no shapes
+  const std::vector<ShapeDef>& shapes = def.shapes.empty() ? ownBox : def.shapes;
+  if (def.shapes.empty()) {
     // A box over the object's own (scaled) size, placed where it is drawn.
     double w = obj->width() * std::fabs(obj->xScale);
     double h = obj->height() * std::fabs(obj->yScale);
     ShapeDef s = ShapeDef::box(w, h);
     s.centerX = (0.5 - obj->anchorX) * w;
     s.centerY = (0.5 - obj->anchorY) * h;
-    shapes.push_back(s);
+    ownBox.push_back(s);
   }
 
   for (const ShapeDef& s : shapes) {
@@ -523,7 +528,6 @@ Body* Physics::addBody(DisplayObject* obj, const BodyDef& def) {
   }
 
   obj->body_ = b;
-  m.bySerial[b->serial_] = b;
   m.bodies.push_back(std::move(body));
   return b;
 }
@@ -612,8 +616,9 @@ void Physics::step(double dtSeconds) {
       m.destroyAt(i);
       continue;
     }
-    if (o->x != b->lastX_ || o->y != b->lastY_ || o->rotation != b->lastRot_) {
-      if (!finite(o->x) || !finite(o->y) || !finite(o->rotation)) {
+    const double x = o->x, y = o->y, rot = o->rotation;
+    if (x != b->lastX_ || y != b->lastY_ || rot != b->lastRot_) {
+      if (!finite(x) || !finite(y) || !finite(rot)) {
         // Keep the body where it was; a moving body puts the object back.
         if (!b->warned_)
           log("physics", "body \"" + b->name_ + "\": its object was moved to a place that is not finite");
@@ -621,15 +626,16 @@ void Physics::step(double dtSeconds) {
         ++i;
         continue;
       }
-      const b2Vec2 to = toWorld(o->x, o->y);
-      const float angle = static_cast<float>(o->rotation / kDegPerRad);
+      // Finite as floats, so divided down they are too: no check again.
+      const b2Vec2 to(static_cast<float>(x / kScale), static_cast<float>(y / kScale));
+      const float angle = static_cast<float>(rot / kDegPerRad);
       if (!(b->type_ == BodyType::Kinematic && stepping && m.glide(*b, to, angle, dt)) &&
           !Impl::standsAt(*b->b2, to, angle))
         b->b2->SetTransform(to, angle);
       if (b->type_ != BodyType::Static) b->b2->SetAwake(true);
-      b->lastX_ = o->x;
-      b->lastY_ = o->y;
-      b->lastRot_ = o->rotation;
+      b->lastX_ = x;
+      b->lastY_ = y;
+      b->lastRot_ = rot;
     }
     ++i;
   }
@@ -651,12 +657,10 @@ void Physics::step(double dtSeconds) {
     if (b->type_ == BodyType::Static || !b->b2->IsAwake()) continue;
     DisplayObject* o = b->obj_;   // alive: checked in 1 and nothing ran since
     const b2Vec2& p = b->b2->GetPosition();
-    o->x = p.x * kScale;
-    o->y = p.y * kScale;
-    o->rotation = b->b2->GetAngle() * kDegPerRad;
-    b->lastX_ = o->x;
-    b->lastY_ = o->y;
-    b->lastRot_ = o->rotation;
+    const double x = p.x * kScale, y = p.y * kScale, rot = b->b2->GetAngle() * kDegPerRad;
+    o->x = b->lastX_ = x;
+    o->y = b->lastY_ = y;
+    o->rotation = b->lastRot_ = rot;
   }
 
   // 4. Deliver what began during the step. Listeners may add or remove
@@ -670,15 +674,15 @@ void Physics::step(double dtSeconds) {
   for (std::size_t ei = 0; ei < m.delivering.size(); ++ei) {
     const PendingContact pc = m.delivering[ei];
     for (std::size_t li = 0; li < nListeners && li < m.listeners.size(); ++li) {
-      auto ia = m.bySerial.find(pc.a);
-      auto ib = m.bySerial.find(pc.b);
-      if (ia == m.bySerial.end() || ib == m.bySerial.end()) break;
-      c.object1 = ia->second->object();
-      c.object2 = ib->second->object();
+      const BodyRec* ba = m.bySerial(pc.a);
+      const BodyRec* bb = m.bySerial(pc.b);
+      if (!ba || !bb) break;
+      c.object1 = ba->object();
+      c.object2 = bb->object();
       if (!c.object1 || !c.object2) break;
       if (li == 0) {   // names are fixed for a body's life: copied once per event
-        c.name1 = ia->second->name_;
-        c.name2 = ib->second->name_;
+        c.name1 = ba->name_;
+        c.name2 = bb->name_;
       }
       Impl::Listener& l = m.listeners[li];
       if (l.live()) {

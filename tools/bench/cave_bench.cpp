@@ -25,6 +25,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <new>
 #include <cstdlib>
@@ -268,18 +269,23 @@ void BM_CaveBox2DReplayedMovesStep(benchmark::State& st) {
   moves.reserve(64);
   std::size_t i = 0;
   long calls = 0;
+  // Timed by hand around the measured unit alone: pausing and resuming the
+  // benchmark's own timers every step would cost about as much as the step.
   for (auto _ : st) {
-    st.PauseTiming();
     replay.plan(i++ % rec.frames.size(), moves);
     calls += static_cast<long>(moves.size());
-    st.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     qmbench::measuredMovesAndStep(moves, replay.world);
+    st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   st.counters["bodies"] = static_cast<double>(replay.world.GetBodyCount());
   st.counters["joints"] = static_cast<double>(replay.world.GetJointCount());
   st.counters["recorded_steps"] = static_cast<double>(rec.frames.size());
   st.counters["moves_per_step"] = i ? static_cast<double>(calls) / static_cast<double>(i) : 0;
 }
-BENCHMARK(BM_CaveBox2DReplayedMovesStep)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
+BENCHMARK(BM_CaveBox2DReplayedMovesStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Apply(qmbench::stepsFromEnvironment);
 
 }  // namespace
