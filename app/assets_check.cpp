@@ -5,8 +5,11 @@
 #include "app/assets_check.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,18 +55,18 @@ const std::vector<std::pair<std::string, Expected>>& expectations() {
   return list;
 }
 
-std::string checkOne(const std::string& file, const Expected& e) {
+std::string checkOne(qm::ProbeFile& f, const Expected& e) {
   switch (e.kind) {
     case Kind::Picture: {
       qm::PngHeader h;
-      if (std::string why = qm::checkPng(file, h); !why.empty()) return why;
+      if (std::string why = qm::checkPng(f, h); !why.empty()) return why;
       if (e.width > 0 && e.height > 0 && (h.width != e.width || h.height != e.height))
         return "is " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels; " + e.what +
                " needs " + std::to_string(e.width) + " x " + std::to_string(e.height);
       return {};
     }
-    case Kind::Sound: return qm::checkSound(file);
-    case Kind::Font: return qm::checkFont(file);
+    case Kind::Sound: return qm::checkSound(f);
+    case Kind::Font: return qm::checkFont(f);
   }
   return {};
 }
@@ -80,7 +83,6 @@ const std::vector<std::string>& essentialAssets() {
 }
 
 std::string checkEssentialAssets(const std::string& resourceDir) {
-  if (std::string bad = qm::Files::checkResources(resourceDir, essentialAssets()); !bad.empty()) return bad;
   // One font engine for every font opened below, not one each.
   struct FontEngine {
     bool mine = !TTF_WasInit() && TTF_Init() == 0;
@@ -88,10 +90,32 @@ std::string checkEssentialAssets(const std::string& resourceDir) {
       if (mine) TTF_Quit();
     }
   } fontEngine;
-  for (const auto& [name, e] : expectations()) {
-    const std::string file = (std::filesystem::path(resourceDir) / name).string();
-    if (std::string why = checkOne(file, e); !why.empty())
-      return "damaged asset " + name + " (in " + resourceDir + "): " + why;
+  // Each file is opened once for all of its checks. A file that is missing,
+  // unreadable, not a file or empty is named before any damaged one: after
+  // a damaged file the rest are still looked for.
+  // Names are opened relative to the directory, opened once.
+  struct Dir {
+    int fd;
+    ~Dir() {
+      if (fd >= 0) ::close(fd);
+    }
+  } dir{::open(resourceDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  const auto& list = expectations();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto& [name, e] = list[i];
+    qm::ProbeFile f = dir.fd >= 0 ? qm::ProbeFile(dir.fd, name) : qm::ProbeFile(resourceDir + "/" + name);
+    const char* problem = nullptr;
+    if (!f.isOpen()) problem = f.openError() == ENOENT || f.openError() == ENOTDIR ? "missing asset " : "unreadable asset ";
+    else if (!f.isRegular()) problem = "asset is not a file: ";
+    else if (f.size() == 0) problem = "empty asset ";
+    if (problem) return std::string(problem) + name + " (in " + resourceDir + ")";
+    std::string why = checkOne(f, e);
+    if (f.readFailed()) return "unreadable asset " + name + " (in " + resourceDir + ")";
+    if (why.empty()) continue;
+    const std::vector<std::string>& names = essentialAssets();
+    const std::vector<std::string> rest(names.begin() + static_cast<long>(i) + 1, names.end());
+    if (std::string bad = qm::Files::checkResources(resourceDir, rest); !bad.empty()) return bad;
+    return "damaged asset " + name + " (in " + resourceDir + "): " + why;
   }
   // Every font shipped in fonts/ (the system fonts' stand-ins) must open too.
   std::error_code ec;

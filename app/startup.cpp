@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -11,7 +15,26 @@
 
 namespace app {
 
+namespace {
+
+// Decoded pictures are large (a 3x background is 13 MB) and come and go
+// with the scenes. glibc raises its threshold for serving a block from a
+// mapping of its own each time such a block is freed; the next pictures then
+// come from the heap, whose freed middle it cannot give back, and resident
+// memory only grows. A fixed threshold keeps every picture above it in a
+// mapping of its own, returned to the system when the picture goes. Set once
+// for the process, before the first asset is looked at.
+void fixLargeBlockThreshold() {
+#if defined(__GLIBC__)
+  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+  (void)fixed;
+#endif
+}
+
+}  // namespace
+
 std::string resolveAssets(const std::string& asked, const char* exe, bool check) {
+  fixLargeBlockThreshold();
   const std::string res = asked.empty() ? qm::Files::findResourceDir(exe) : asked;
   if (res.empty()) throw std::runtime_error("cannot find the game's assets (res/); give --assets DIR");
   if (!std::filesystem::is_directory(res))
@@ -24,6 +47,7 @@ std::string resolveAssets(const std::string& asked, const char* exe, bool check)
 }
 
 qm::Engine& launch(const Launch& l, std::unique_ptr<qm::Engine>& slot) {
+  fixLargeBlockThreshold();
   qm::EngineConfig cfg = l.engine;
   const game::DeviceSize dev = l.deviceW > 0 && l.deviceH > 0
                                    ? game::DeviceSize{l.deviceW, l.deviceH}

@@ -4,6 +4,7 @@
 
 #include <SDL_ttf.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,34 +24,13 @@ namespace qm {
 
 namespace {
 
-// A read-only file descriptor, closed with the object. Reads are positioned
-// (pread), so walking a file's structure costs one call per header.
-class File {
- public:
-  explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-  ~File() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  explicit operator bool() const { return fd_ >= 0; }
-  bool readAt(long offset, unsigned char* buf, std::size_t n) const {
-    std::size_t got = 0;
-    while (got < n) {
-      const ssize_t r = ::pread(fd_, buf + got, n - got, offset + static_cast<long>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return false;
-      got += static_cast<std::size_t>(r);
-    }
-    return true;
-  }
-  long size() const {
-    struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? static_cast<long>(st.st_size) : -1;
-  }
-
- private:
-  int fd_;
+// A run of bytes in memory, with just what the walks below use.
+struct Bytes {
+  const unsigned char* p = nullptr;
+  std::size_t n = 0;
+  std::size_t size() const { return n; }
+  const unsigned char* data() const { return p; }
+  const unsigned char& operator[](std::size_t i) const { return p[i]; }
 };
 
 std::uint32_t be32(const unsigned char* p) {
@@ -92,13 +72,13 @@ long mpegFrameLength(const unsigned char* h) {
   return 144 * bps / rate + padding;
 }
 
-bool trailingTag(const std::vector<unsigned char>& d, std::size_t pos) {
+bool trailingTag(const Bytes& d, std::size_t pos) {
   const std::size_t left = d.size() - pos;
   auto at = [&](const char* s) { return left >= std::strlen(s) && std::memcmp(&d[pos], s, std::strlen(s)) == 0; };
   return (left == 128 && at("TAG")) || at("APETAGEX") || at("LYRICSBEGIN");
 }
 
-std::string checkMpeg(const std::vector<unsigned char>& d) {
+std::string checkMpeg(const Bytes& d) {
   std::size_t pos = 0;
   if (d.size() >= 10 && std::memcmp(d.data(), "ID3", 3) == 0) {
     // ID3v2: a 10-byte header with a synch-safe size, and an optional footer.
@@ -151,7 +131,7 @@ std::string checkMpeg(const std::vector<unsigned char>& d) {
 
 // ---- Ogg ------------------------------------------------------------------------------
 
-std::string checkOgg(const std::vector<unsigned char>& d) {
+std::string checkOgg(const Bytes& d) {
   std::size_t pos = 0;
   int pages = 0;
   unsigned char lastFlags = 0;
@@ -181,7 +161,7 @@ std::string checkOgg(const std::vector<unsigned char>& d) {
 }  // namespace
 
 namespace {
-std::string readPngHeaderFrom(const File& f, PngHeader& out) {
+std::string readPngHeaderFrom(ProbeFile& f, PngHeader& out) {
   unsigned char h[33];
   if (!f.readAt(0, h, sizeof h)) return "is not a PNG picture (too short)";
   if (std::memcmp(h, kPngSignature, 8) != 0) return "is not a PNG picture";
@@ -202,15 +182,67 @@ std::string readPngHeaderFrom(const File& f, PngHeader& out) {
 }
 }  // namespace
 
+ProbeFile::ProbeFile(const std::string& path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), error_(fd_ < 0 ? errno : 0) {
+  opened();
+}
+
+ProbeFile::ProbeFile(int dirFd, const std::string& name)
+    : fd_(::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), error_(fd_ < 0 ? errno : 0) {
+  opened();
+}
+
+void ProbeFile::opened() {
+  struct stat st {};
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+    size_ = static_cast<long>(st.st_size);
+    regular_ = S_ISREG(st.st_mode);
+  }
+}
+
+ProbeFile::~ProbeFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool ProbeFile::readAt(long offset, unsigned char* buf, std::size_t n) {
+  if (fd_ < 0 || offset < 0) return false;
+  auto direct = [this](long at, unsigned char* to, std::size_t want, std::size_t need) {
+    std::size_t got = 0;
+    while (got < need) {
+      const ssize_t r = ::pread(fd_, to + got, want - got, at + static_cast<long>(got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) readFailed_ = true;
+      if (r <= 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    return got;
+  };
+  if (win_ && offset >= winStart_ && offset + static_cast<long>(n) <= winStart_ + static_cast<long>(winLen_)) {
+    std::memcpy(buf, win_.get() + (offset - winStart_), n);
+    return true;
+  }
+  if (n > kWindow) return direct(offset, buf, n, n) == n;
+  if (!win_) win_ = std::make_unique<unsigned char[]>(kWindow);
+  winStart_ = offset;
+  winLen_ = direct(offset, win_.get(), kWindow, n);
+  if (winLen_ < n) return false;
+  std::memcpy(buf, win_.get(), n);
+  return true;
+}
+
 std::string readPngHeader(const std::string& path, PngHeader& out) {
-  File f(path);
-  if (!f) return "cannot be opened";
+  ProbeFile f(path);
+  if (!f.isOpen()) return "cannot be opened";
   return readPngHeaderFrom(f, out);
 }
 
 std::string checkPng(const std::string& path, PngHeader& out) {
-  File f(path);
-  if (!f) return "cannot be opened";
+  ProbeFile f(path);
+  if (!f.isOpen()) return "cannot be opened";
+  return checkPng(f, out);
+}
+
+std::string checkPng(ProbeFile& f, PngHeader& out) {
   if (std::string why = readPngHeaderFrom(f, out); !why.empty()) return why;
   const long size = f.size();
   if (size < 0) return "cannot be read";
@@ -234,24 +266,55 @@ std::string checkPng(const std::string& path, PngHeader& out) {
 }
 
 std::string checkSound(const std::string& path) {
-  File f(path);
-  if (!f) return "cannot be opened";
+  ProbeFile f(path);
+  if (!f.isOpen()) return "cannot be opened";
+  return checkSound(f);
+}
+
+std::string checkSound(ProbeFile& f) {
   const long size = f.size();
   if (size < 0) return "cannot be read";
   if (size > (64L << 20)) return "is larger than 64 MiB";
-  // Sounds are small; reading one whole is cheap next to decoding it.
-  std::vector<unsigned char> d(static_cast<std::size_t>(size));
-  if (size > 0 && !f.readAt(0, d.data(), d.size())) return "cannot be read";
-  if (d.size() >= 4 && std::memcmp(d.data(), "OggS", 4) == 0) return checkOgg(d);
-  return checkMpeg(d);
+  // The walk visits every frame or page header of the stream. A large file
+  // is mapped rather than read: nothing is copied, and only the pages the
+  // walk touches are brought in. A small one (most effects) costs one read.
+  // (Where a file cannot be mapped it is read whole.)
+  constexpr long kMapFrom = 64 * 1024;
+  Bytes d;
+  std::unique_ptr<unsigned char[]> copy;
+  void* mapped = MAP_FAILED;
+#ifndef __EMSCRIPTEN__
+  if (size >= kMapFrom && f.isRegular())
+    mapped = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, f.fd(), 0);
+#endif
+  if (mapped != MAP_FAILED) {
+    d = {static_cast<const unsigned char*>(mapped), static_cast<std::size_t>(size)};
+  } else if (size > 0) {
+    copy.reset(new unsigned char[static_cast<std::size_t>(size)]);   // no need to zero what is read over
+    if (!f.readAt(0, copy.get(), static_cast<std::size_t>(size))) return "cannot be read";
+    d = {copy.get(), static_cast<std::size_t>(size)};
+  }
+  const std::string why =
+      d.size() >= 4 && std::memcmp(d.data(), "OggS", 4) == 0 ? checkOgg(d) : checkMpeg(d);
+  if (mapped != MAP_FAILED) ::munmap(mapped, static_cast<std::size_t>(size));
+  return why;
 }
 
 std::string checkFont(const std::string& path) {
-  File f(path);
-  if (!f) return "cannot be opened";
+  ProbeFile f(path);
+  if (!f.isOpen()) return "cannot be opened";
+  return checkFont(f);
+}
+
+std::string checkFont(ProbeFile& f) {
   const long size = f.size();
-  unsigned char h[12];
-  if (size < 12 || !f.readAt(0, h, 12)) return "is not a font";
+  if (size > (64L << 20)) return "is larger than 64 MiB";
+  // Read whole once: the directory is checked from it and the font opened
+  // from it (opened from the file, FreeType's small reads are each a seek).
+  std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size < 12 || !f.readAt(0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()))
+    return "is not a font";
+  const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::uint32_t tag = be32(h);
   if (tag == 0x74746366u) {   // 'ttcf': a collection; the open below judges it
   } else {
@@ -259,11 +322,10 @@ std::string checkFont(const std::string& path) {
       return "is not a TrueType or OpenType font";
     const int n = be16(h + 4);
     if (n < 4 || n > 200) return "has a damaged font table directory";
-    std::vector<unsigned char> dir(static_cast<std::size_t>(n) * 16);
-    if (!f.readAt(12, dir.data(), dir.size())) return "is cut short inside its table directory";
+    if (12 + static_cast<long>(n) * 16 > size) return "is cut short inside its table directory";
     std::set<std::string> names;
     for (int i = 0; i < n; ++i) {
-      const unsigned char* e = &dir[static_cast<std::size_t>(i) * 16];
+      const unsigned char* e = h + 12 + static_cast<std::size_t>(i) * 16;
       const std::uint32_t off = be32(e + 8), len = be32(e + 12);
       const std::string name(reinterpret_cast<const char*>(e), 4);
       if (static_cast<long long>(off) + len > size) return "is cut short (its " + name + " table runs past the end)";
@@ -274,7 +336,8 @@ std::string checkFont(const std::string& path) {
   }
   const bool wasInit = TTF_WasInit() > 0;
   if (!wasInit && TTF_Init() != 0) return {};   // no font engine to ask: the header will do
-  TTF_Font* font = TTF_OpenFont(path.c_str(), 12);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, 12) : nullptr;
   std::string why;
   if (!font) why = std::string("cannot be opened as a font: ") + TTF_GetError();
   else TTF_CloseFont(font);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <vector>
@@ -18,9 +19,26 @@
 namespace qm {
 
 namespace {
-std::map<std::pair<std::string, int>, TTF_Font*>& fonts() {
-  static std::map<std::pair<std::string, int>, TTF_Font*> f;
+// An open font and the bytes it reads from: FreeType reads a font in many
+// small pieces as glyphs are needed, so a font is read into memory once and
+// opened from there (through a file, each piece costs a seek and a read).
+struct OpenFont {
+  TTF_Font* font = nullptr;
+  std::shared_ptr<const std::string> bytes;   // outlives `font`
+};
+std::map<std::pair<std::string, int>, OpenFont>& fonts() {
+  static std::map<std::pair<std::string, int>, OpenFont> f;
   return f;
+}
+// Each font file's bytes, shared by its open sizes; empty when unreadable.
+std::map<std::string, std::shared_ptr<const std::string>>& fontBytes() {
+  static std::map<std::string, std::shared_ptr<const std::string>> b;
+  return b;
+}
+// Font name -> file, under the resource directory it was resolved in.
+std::map<std::pair<std::string, std::string>, std::string>& resolved() {
+  static std::map<std::pair<std::string, std::string>, std::string> r;
+  return r;
 }
 std::set<std::string>& reported() {
   static std::set<std::string> s;
@@ -36,24 +54,47 @@ bool ttfReady() {
   return true;
 }
 
+std::shared_ptr<const std::string> bytesOf(const std::string& file) {
+  auto& b = fontBytes();
+  if (auto it = b.find(file); it != b.end()) return it->second;
+  std::shared_ptr<const std::string> out;
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    std::string data;
+    char buf[1 << 16];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) data.append(buf, n);
+    if (!std::ferror(f) && !data.empty()) out = std::make_shared<const std::string>(std::move(data));
+    std::fclose(f);
+  }
+  b[file] = out;
+  return out;
+}
+
 TTF_Font* openFont(const std::string& font, int pt) {
   pt = std::clamp(pt, 1, 2000);
-  // Keyed by the file the name resolves to now, so a font that was missing
+  // Keyed by the file the name resolves to, so a font that was missing
   // under one resource directory is found again under another.
   const std::string file = resolveFontFile(font);
   auto key = std::make_pair(file.empty() ? "?" + font : file, pt);
   auto& f = fonts();
-  if (auto it = f.find(key); it != f.end()) return it->second;
-  TTF_Font* out = nullptr;
-  if (ttfReady() && !file.empty()) out = TTF_OpenFont(file.c_str(), pt);
-  if (!out && !file.empty() && ttfReady())
+  if (auto it = f.find(key); it != f.end()) return it->second.font;
+  OpenFont out;
+  if (ttfReady() && !file.empty()) {
+    out.bytes = bytesOf(file);
+    if (out.bytes) {
+      SDL_RWops* rw = SDL_RWFromConstMem(out.bytes->data(), static_cast<int>(out.bytes->size()));
+      out.font = rw ? TTF_OpenFontRW(rw, 1, pt) : nullptr;
+    } else {
+      TTF_SetError("cannot read %s", file.c_str());
+    }
+  }
+  if (!out.font && !file.empty() && ttfReady())
     reportAssetFailure(file.rfind(assetRoot() + "/", 0) == 0 ? file.substr(assetRoot().size() + 1) : file,
                        std::string("cannot be opened as a font: ") + TTF_GetError());
-  if (!out && reported().insert(font).second)
+  if (!out.font && reported().insert(font).second)
     log("text", "cannot open font " + font + (file.empty() ? "" : " (" + file + ")") + ": " +
                     (file.empty() ? "no such file" : TTF_GetError()));
-  f[key] = out;
-  return out;
+  if (!out.font) out.bytes.reset();
+  return (f[key] = std::move(out)).font;
 }
 
 std::vector<std::string> splitLines(const std::string& s) {
@@ -68,9 +109,8 @@ std::vector<std::string> splitLines(const std::string& s) {
 // Measuring happens at a fixed reference size and scales linearly, so a
 // size change of a fraction of a unit does not open a new font.
 constexpr int kMeasurePt = 64;
-}  // namespace
 
-std::string resolveFontFile(const std::string& font) {
+std::string findFontFile(const std::string& font) {
   auto pick = [](std::initializer_list<std::string> cands) {
     for (const auto& c : cands)
       if (!c.empty() && Files::exists(c)) return c;
@@ -83,6 +123,16 @@ std::string resolveFontFile(const std::string& font) {
     return pick({assetPath("fonts/Text-Bold.ttf"),
                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
   return pick({assetPath(font), assetPath("fonts/" + font)});
+}
+}  // namespace
+
+std::string resolveFontFile(const std::string& font) {
+  // Looked up once per resource directory (until closeFonts): every
+  // measure of a text asks.
+  auto& memo = resolved();
+  const auto memoKey = std::make_pair(assetRoot(), font);
+  if (auto it = memo.find(memoKey); it != memo.end()) return it->second;
+  return memo[memoKey] = findFontFile(font);
 }
 
 TextSize measureText(const std::string& font, double size, const std::string& text) {
@@ -135,8 +185,10 @@ SDL_Surface* rasteriseText(const std::string& font, int pixelSize, const std::st
 
 void closeFonts() {
   for (auto& [k, f] : fonts())
-    if (f) TTF_CloseFont(f);
+    if (f.font) TTF_CloseFont(f.font);
   fonts().clear();
+  fontBytes().clear();
+  resolved().clear();
 }
 
 }  // namespace qm

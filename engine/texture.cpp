@@ -3,9 +3,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -171,19 +168,6 @@ Prefetcher& prefetcher() {
 bool g_prefetcherUsed = false;   // forget() has nothing to do before the first enqueue
 #endif
 
-// Decoded pictures are large (a 3x background is 13 MB) and come and go
-// with the scenes. glibc raises its threshold for serving a block from a
-// mapping of its own each time such a block is freed; the next pictures then
-// come from the heap, whose freed middle it cannot give back, and resident
-// memory only grows. A fixed threshold keeps every picture above it in a
-// mapping of its own, returned to the system when the picture goes.
-void fixLargeBlockThreshold() {
-#if defined(__GLIBC__)
-  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
-  (void)fixed;
-#endif
-}
-
 SDL_Surface* makePlaceholder() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
@@ -205,7 +189,6 @@ SDL_Surface* toRGBA(SDL_Surface* s) {
 
 Texture::Texture(std::string file, int density)
     : file_(std::move(file)), serial_(++g_serial), fromFile_(true), density_(std::max(1, density)) {
-  fixLargeBlockThreshold();
   liveTextures().insert(this);
 }
 

@@ -18,7 +18,10 @@
 
 #include <vector>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +31,7 @@
 #include "engine/engine.h"
 #include "engine/texture.h"
 #include "engine/renderer.h"
+#include "engine/text.h"
 
 namespace {
 
@@ -224,108 +228,184 @@ void BM_DrawPerQuad(benchmark::State& st) { drawOnly(st, false); }
 BENCHMARK(BM_DrawBatched)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawPerQuad)->Unit(benchmark::kMicrosecond);
 
-// The whole game headless: engine, game start-up, the first step and the
-// first frame drawn offscreen.
+// The whole game headless: the asset check, engine, game start-up, the first
+// step and the first frame drawn offscreen. Out of line so that an
+// instruction counter can take exactly one start-up:
+//   valgrind --tool=callgrind --toggle-collect='qmbench::measured*'
+//       qm_bench --benchmark_filter=BM_StartupToFirstFrame$ --benchmark_min_time=0
+}  // namespace
+namespace qmbench {
+[[gnu::noinline]] void measuredStartupToFirstFrame(SDL_Surface* surface) {
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  {
+    app::RunOptions o;
+    o.assetsDir = QM_SOURCE_RES;
+    app::Harness h(o);
+    h.engine().attachRenderer(r);
+    h.frames(1);
+    h.engine().draw();
+    h.engine().attachRenderer(nullptr);
+  }
+  SDL_DestroyRenderer(r);
+}
+}  // namespace qmbench
+namespace {
+
 void BM_StartupToFirstFrame(benchmark::State& st) {
   qm::setConsoleEcho(false);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
   for (auto _ : st) {
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    {
-      app::RunOptions o;
-      o.assetsDir = QM_SOURCE_RES;
-      app::Harness h(o);
-      h.engine().attachRenderer(r);
-      h.frames(1);
-      h.engine().draw();
-      h.engine().attachRenderer(nullptr);
-    }
-    SDL_DestroyRenderer(r);
+    qmbench::measuredStartupToFirstFrame(surface);
     qm::takeEvents();
   }
   SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 
-// Its floor: a plain SDL program loading the same pictures the game's first
-// frame drew (IMG_Load, then a texture for the same software renderer; the
-// drawing itself left out).
-// The game's list is taken from one start-up outside the timing.
-void BM_StartupRawFloor(benchmark::State& st) {
-  qm::setConsoleEcho(false);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
-  std::vector<std::string> files;
-  {
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    app::RunOptions o;
-    o.assetsDir = QM_SOURCE_RES;
-    app::Harness h(o);
-    h.engine().attachRenderer(r);
-    h.frames(1);
-    h.engine().draw();
-    files = qm::residentPictureFiles();
-    h.engine().attachRenderer(nullptr);
-    SDL_DestroyRenderer(r);
-  }
-  for (auto _ : st) {
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    for (const std::string& f : files) {
-      SDL_Surface* s = IMG_Load(f.c_str());
-      if (!s) continue;
-      SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-      SDL_FreeSurface(s);
-      SDL_DestroyTexture(t);
-    }
-    SDL_DestroyRenderer(r);
-  }
-  st.counters["pictures"] = static_cast<double>(files.size());
-  SDL_FreeSurface(surface);
-}
-BENCHMARK(BM_StartupRawFloor)->Unit(benchmark::kMillisecond);
+// What the game's first frame loaded, from one start-up outside the timing:
+// the pictures it decoded, and each text it rasterised (the font file, the
+// point size and the string).
+struct FirstFrameFiles {
+  struct TextRaster {
+    std::string fontFile;
+    int pixelSize;
+    std::string text;
+  };
+  std::vector<std::string> pictures;
+  std::vector<TextRaster> texts;
+};
 
-// The same floor with the drawing the game's first frame also does: each
-// picture copied once onto the software renderer at the game's scale
-// (output pixels per content unit, 540 / 320), blended. Most of the game's
-// start-up is decoding and this drawing.
-void BM_StartupRawFloorDrawn(benchmark::State& st) {
-  qm::setConsoleEcho(false);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
-  std::vector<std::string> files;
+void collectTexts(const qm::DisplayObject& o, std::vector<FirstFrameFiles::TextRaster>& out) {
+  if (const auto* t = dynamic_cast<const qm::Text*>(&o); t && t->renderCache && t->renderCache->texture)
+    out.push_back({qm::resolveFontFile(t->renderCache->font), t->renderCache->pixelSize, t->renderCache->text});
+  if (const auto* g = dynamic_cast<const qm::Group*>(&o))
+    for (const auto& c : g->children()) collectTexts(*c, out);
+}
+
+FirstFrameFiles firstFrameFiles(SDL_Surface* surface) {
+  FirstFrameFiles files;
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
   {
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     app::RunOptions o;
     o.assetsDir = QM_SOURCE_RES;
     app::Harness h(o);
     h.engine().attachRenderer(r);
     h.frames(1);
     h.engine().draw();
-    files = qm::residentPictureFiles();
+    files.pictures = qm::residentPictureFiles();
+    collectTexts(h.engine().stage().top(), files.texts);
     h.engine().attachRenderer(nullptr);
-    SDL_DestroyRenderer(r);
   }
+  SDL_DestroyRenderer(r);
+  qm::takeEvents();
+  return files;
+}
+
+}  // namespace
+namespace qmbench {
+// A plain SDL program loading the same files: each picture decoded
+// (IMG_Load) and made a texture of the same software renderer, each text's
+// font opened and the text rasterised once. With `draw`, each also copied
+// once onto the renderer at the game's scale (output pixels per content
+// unit, 540 / 320), blended, and the frame presented.
+[[gnu::noinline]] void measuredRawLoad(const FirstFrameFiles& files, SDL_Surface* surface, bool draw) {
   const double scale = kPixelW / 320.0;
-  for (auto _ : st) {
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (draw) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    for (const std::string& f : files) {
-      SDL_Surface* s = IMG_Load(f.c_str());
-      if (!s) continue;
-      SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-      const SDL_Rect dst{0, 0, static_cast<int>(s->w * scale), static_cast<int>(s->h * scale)};
-      SDL_RenderCopy(r, t, nullptr, &dst);
-      SDL_FreeSurface(s);
-      SDL_DestroyTexture(t);
-    }
-    SDL_RenderPresent(r);
-    benchmark::DoNotOptimize(surface->pixels);
-    SDL_DestroyRenderer(r);
   }
-  st.counters["pictures"] = static_cast<double>(files.size());
+  auto show = [&](SDL_Surface* s, double k) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    if (draw) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      const SDL_Rect dst{0, 0, static_cast<int>(s->w * k), static_cast<int>(s->h * k)};
+      SDL_RenderCopy(r, t, nullptr, &dst);
+    }
+    SDL_FreeSurface(s);
+    SDL_DestroyTexture(t);
+  };
+  for (const std::string& f : files.pictures)
+    if (SDL_Surface* s = IMG_Load(f.c_str())) show(s, scale);
+  for (const auto& t : files.texts) {
+    TTF_Font* font = TTF_OpenFont(t.fontFile.c_str(), t.pixelSize);
+    if (!font) continue;
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), {255, 255, 255, 255})) show(s, 1);
+    TTF_CloseFont(font);
+  }
+  if (draw) SDL_RenderPresent(r);
+  benchmark::DoNotOptimize(surface->pixels);
+  SDL_DestroyRenderer(r);
+}
+}  // namespace qmbench
+namespace {
+
+void rawStartup(benchmark::State& st, bool draw) {
+  qm::setConsoleEcho(false);
+  if (!TTF_WasInit()) TTF_Init();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
+  const FirstFrameFiles files = firstFrameFiles(surface);
+  for (auto _ : st) qmbench::measuredRawLoad(files, surface, draw);
+  st.counters["pictures"] = static_cast<double>(files.pictures.size());
+  st.counters["texts"] = static_cast<double>(files.texts.size());
   SDL_FreeSurface(surface);
 }
+
+// The floor of start-up: the same files loaded by plain SDL (the drawing
+// itself left out).
+void BM_StartupRawFloor(benchmark::State& st) { rawStartup(st, false); }
+BENCHMARK(BM_StartupRawFloor)->Unit(benchmark::kMillisecond);
+
+// The same floor with the drawing the game's first frame also does. Most of
+// the game's start-up is decoding and this drawing.
+void BM_StartupRawFloorDrawn(benchmark::State& st) { rawStartup(st, true); }
 BENCHMARK(BM_StartupRawFloorDrawn)->Unit(benchmark::kMillisecond);
+
+// The two above, interleaved: each iteration one start-up of the game and one
+// of the drawn floor, each timed on its own (wall clock and the thread's CPU
+// time), so that a load that comes and goes on a shared machine weighs on
+// both alike. The counters are the medians and their ratios.
+void BM_StartupAgainstFloor(benchmark::State& st) {
+  qm::setConsoleEcho(false);
+  if (!TTF_WasInit()) TTF_Init();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPixelW, kPixelH, 32, SDL_PIXELFORMAT_RGBA32);
+  const FirstFrameFiles files = firstFrameFiles(surface);
+  auto cpuMs = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  };
+  auto wallMs = [] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  std::vector<double> gameWall, gameCpu, floorWall, floorCpu;
+  for (auto _ : st) {
+    double w = wallMs(), c = cpuMs();
+    qmbench::measuredStartupToFirstFrame(surface);
+    qm::takeEvents();
+    gameWall.push_back(wallMs() - w);
+    gameCpu.push_back(cpuMs() - c);
+    w = wallMs();
+    c = cpuMs();
+    qmbench::measuredRawLoad(files, surface, true);
+    floorWall.push_back(wallMs() - w);
+    floorCpu.push_back(cpuMs() - c);
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double gw = median(gameWall), gc = median(gameCpu), fw = median(floorWall), fc = median(floorCpu);
+  st.counters["game_ms"] = gw;
+  st.counters["floor_ms"] = fw;
+  st.counters["ratio"] = fw > 0 ? gw / fw : 0;
+  st.counters["game_cpu_ms"] = gc;
+  st.counters["floor_cpu_ms"] = fc;
+  st.counters["cpu_ratio"] = fc > 0 ? gc / fc : 0;
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_StartupAgainstFloor)->Unit(benchmark::kMillisecond);
 
 // One automation state of the main menu (what a closed-loop driver asks
 // for every step): walking the named objects and building the JSON.

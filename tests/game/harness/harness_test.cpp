@@ -386,3 +386,39 @@ TEST(Harness, StartUpNamesAMissingEssentialAsset) {
   }
   fs::remove_all(dir);
 }
+
+// Each file is opened once for all of its checks, yet the problems that need
+// no look inside a file still come first: a damaged file early in the list
+// and a missing, empty or unreadable one after it name the later one; alone,
+// the damaged one is named.
+TEST(Harness, StartUpNamesAMissingAssetBeforeADamagedOne) {
+  namespace fs = std::filesystem;
+  const qm_test::TempDir tmp("qm-order-res");
+  const fs::path dir = tmp / "res";
+  const std::string damaged = "gfx/coin.png";   // a picture: before every sound on the list
+  struct Case {
+    const char* later;       // the second file, after `damaged` on the list
+    const char* how;         // "gone", "empty", "dir"
+    std::string want;        // the start of the one line
+  };
+  const Case cases[] = {
+      {"sfx/harp.mp3", "gone", "missing asset sfx/harp.mp3 ("},
+      {"inner-sanctum.regular.ttf", "empty", "empty asset inner-sanctum.regular.ttf ("},
+      {"sfx/theme.mp3", "dir", "asset is not a file: sfx/theme.mp3 ("},
+      {nullptr, "", "damaged asset gfx/coin.png ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.later ? c.later : "the damaged one alone");
+    fs::remove_all(dir);
+    for (const auto& f : fs::recursive_directory_iterator(QM_SOURCE_RES)) {
+      const fs::path rel = fs::relative(f.path(), QM_SOURCE_RES);
+      if (f.is_directory()) fs::create_directories(dir / rel);
+      else if (rel != damaged && (!c.later || rel != c.later)) fs::create_symlink(f.path(), dir / rel);
+    }
+    std::ofstream(dir / damaged, std::ios::binary) << "not a picture at all";
+    if (c.later && std::string(c.how) == "empty") std::ofstream(dir / c.later).close();
+    if (c.later && std::string(c.how) == "dir") fs::create_directories(dir / c.later);
+    const std::string why = app::checkEssentialAssets(dir.string());
+    EXPECT_EQ(why.rfind(c.want, 0), 0u) << why;
+  }
+}
