@@ -500,6 +500,11 @@ void decodeAhead(CacheEntry& e) {
 void textureCacheNextScene() {
   trimCache();
   ++g_sceneGen;
+  // The expected pictures are the new scene's, asked for or not yet: a
+  // picture it shows only later in its visit (a haze that starts after a
+  // quarter second) survives the list it hands over for the scene after it.
+  for (auto& [file, e] : cache())
+    if (e.expected) e.scene = g_sceneGen;
 }
 
 void textureCacheSceneBuilt() {
@@ -510,7 +515,13 @@ void textureCacheSceneBuilt() {
 
 void expectPictures(const std::vector<std::string>& paths) {
   for (auto& [file, e] : cache()) e.expected = false;
-  for (const std::string& path : paths) entryFor(path).expected = true;
+  for (const std::string& path : paths) {
+    CacheEntry& e = entryFor(path);
+    e.expected = true;
+    // Expected after its scene was built (the picker chooses a level once
+    // the bridge is loaded): it counts as that scene's.
+    e.scene = g_sceneGen;
+  }
   trimCache();
   if (!g_decodeAhead) return;
   for (auto& [file, e] : cache())

@@ -334,15 +334,29 @@ TEST_F(TextureCacheTest, PicturesUploadedAheadAreTheOnesAWholeUploadGives) {
   EXPECT_EQ(drawnPixels(r, target, t2), drawnPixels(r, target, whole));
   SDL_DestroyTexture(whole);
 
-  // Expected, then not: gone at once, queued or not (nothing else holds it).
+  // A picture its scene shows only later in the visit, after that scene has
+  // handed over the list of the scene after it, is still the one uploaded
+  // ahead (not let go with the list and decoded again).
+  expectPictures({"gfx/sheet.png"});
+  Texture* late = loadTexture("gfx/sheet.png").get();
+  for (int i = 0; i < 2000 && !late->uploadedTo(r); ++i) {
+    uploadAhead(r, 1 << 20);
+    if (!late->uploadedTo(r)) SDL_Delay(1);
+  }
+  ASSERT_TRUE(late->uploadedTo(r));
+  go("b");
+  expectPictures({"gfx/third.png"});
+  EXPECT_TRUE(loadTexture("gfx/sheet.png")->uploadedTo(r)) << "decoded and uploaded once";
+
+  // Expected, then not: gone once their scene is left, queued or not (nothing else holds them).
   grad.reset();
   grad2.reset();
   for (int i = 0; i < 20; ++i) {
     expectPictures({"gfx/sheet.png", "gfx/other.png", "gfx/third.png"});
     expectPictures({});
   }
-  go("b");
   go("a");
+  go("b");   // two scenes on, nothing asked for them
   EXPECT_EQ(textureCacheSize(), 0u);
   EXPECT_TRUE(takeEvents().console.empty());
 
