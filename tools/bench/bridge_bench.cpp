@@ -1,7 +1,9 @@
 // Cost of one frame step of the busiest bridge, level 34 (two fireballs, the
 // trap door, three spikes, a bug, an eagle and an oinker), with and without
 // drawing (offscreen software renderer), and the floor: the bare Box2D step
-// of a b2World holding copies of the same bodies.
+// of a b2World holding copies of the same bodies (alone, replaying the
+// game's moves with the step alone timed, and replaying them with the
+// moves' own Box2D calls timed too: the floor to compare with).
 //
 // Run a Release build: qm_bench --benchmark_filter=Bridge --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true   (medians are the figures to quote)
@@ -15,6 +17,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -168,5 +171,45 @@ void BM_BridgeBox2DReplayedStep(benchmark::State& st) {
   st.counters["copies"] = static_cast<double>(segs.size());
 }
 BENCHMARK(BM_BridgeBox2DReplayedStep)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
+
+// The fair floor (see world_copy.h): the same 600 recorded steps replayed in
+// one world, bodies followed by the engine's number for them and made and
+// destroyed as the game did (the fireballs), touch joints held, and the timed
+// unit being what bare Box2D calls would do each frame: the game's moves
+// (bodies made and destroyed, put in place, velocities set: the tweened
+// kinematic bodies glide by velocity), then the step. Only working out which
+// calls those are is untimed.
+void BM_BridgeBox2DReplayedMovesStep(benchmark::State& st) {
+  BusyBridge b(false);
+  qm::Physics& ph = b.h->engine().physics();
+  qmbench::Recording rec([](const b2Body& body) { return qm::box2d::serial(body); });
+  ph.setBeforeWorldStep([&] { rec.capture(*qm::box2d::world(ph)); });
+  b.h->frames(600);
+  ph.setBeforeWorldStep(nullptr);
+  if (rec.frames.empty() || rec.jointsChanged) {
+    st.SkipWithError("the bridge's touch joints changed while recording");
+    return;
+  }
+  b2World* src = qm::box2d::world(ph);
+  qmbench::Replay replay(rec, src->GetGravity(), src->GetAllowSleeping());
+  qmbench::Moves moves;
+  moves.reserve(64);
+  std::size_t i = 0;
+  long calls = 0;
+  // Timed by hand around the measured unit alone (see the cave's floor).
+  for (auto _ : st) {
+    replay.plan(i++ % rec.frames.size(), moves);
+    calls += static_cast<long>(moves.size());
+    const auto t0 = std::chrono::steady_clock::now();
+    qmbench::measuredMovesAndStep(moves, replay.world);
+    st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  st.counters["recorded_steps"] = static_cast<double>(rec.frames.size());
+  st.counters["moves_per_step"] = i ? static_cast<double>(calls) / static_cast<double>(i) : 0;
+}
+BENCHMARK(BM_BridgeBox2DReplayedMovesStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Apply(qmbench::stepsFromEnvironment);
 
 }  // namespace
