@@ -13,7 +13,7 @@
 
 #include "engine/log.h"
 #include "engine/state.h"
-#include "game/util/services.h"
+#include "game/main.h"
 #include "game/util/settings_mgr.h"
 
 namespace app {
@@ -46,6 +46,7 @@ Harness::Harness(const RunOptions& o) {
   } catch (...) {
     // A start that fails leaves nothing behind: no engine, no temporary folder.
     engine_.reset();
+    game::release_services();
     if (ownsDataDir_) {
       std::error_code ec;
       std::filesystem::remove_all(dataDir_, ec);
@@ -70,8 +71,6 @@ void Harness::start(const RunOptions& o) {
 
   // A previous run in this process may have left game-wide state behind.
   qm::takeEvents();
-  settings_mgr::unload_for_tests();
-  GN::reset_for_tests();
 
   Launch l;
   l.engine.pixelW = o.pixelW;
@@ -85,6 +84,9 @@ void Harness::start(const RunOptions& o) {
   l.engine.silentAudio = true;
   l.engine.artDensity = o.artDensity;
   l.startGame = o.startGame;
+  // The game's services run on this engine, started or not (start() gives
+  // them it again): a bare run's screens and tests use them too.
+  l.engineMade = [](qm::Engine& e) { game::reset_services(e); };
   launch(l, engine_);
   gameStarted_ = o.startGame;
 }
@@ -93,7 +95,7 @@ Harness::~Harness() {
   qm::Files::syncSoon();   // the flush to disk runs while the engine is taken down
   engine_.reset();
   qm::Files::flushWrites();   // the run's settings are on disk when it ends (and before its directory goes)
-  settings_mgr::unload_for_tests();
+  game::release_services();
   if (ownsDataDir_) {
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);

@@ -30,6 +30,17 @@ std::map<std::pair<std::string, int>, OpenFont>& fonts() {
   static std::map<std::pair<std::string, int>, OpenFont> f;
   return f;
 }
+// Measured sizes in font pixels at kMeasurePt, by font file and string. A
+// scene built again measures the same captions, and each measurement shapes
+// the whole string anew; kept as long as the fonts are (closeFonts).
+struct Measured {
+  int w = 0, h = 0;
+};
+std::map<std::pair<std::string, std::string>, Measured>& measured() {
+  static std::map<std::pair<std::string, std::string>, Measured> m;
+  return m;
+}
+constexpr std::size_t kMaxMeasured = 4096;   // strings; a run uses a few hundred
 // Each font file's bytes, shared by its open sizes; empty when unreadable.
 std::map<std::string, std::shared_ptr<const std::string>>& fontBytes() {
   static std::map<std::string, std::shared_ptr<const std::string>> b;
@@ -136,17 +147,23 @@ std::string resolveFontFile(const std::string& font) {
 }
 
 TextSize measureText(const std::string& font, double size, const std::string& text) {
-  const auto lines = splitLines(text);
   size = std::max(0.0, size);
-  TTF_Font* f = openFont(font, kMeasurePt);
   const double k = size / kMeasurePt;
+  const std::string file = resolveFontFile(font);
+  auto key = std::make_pair(file, text);
+  if (!file.empty())
+    if (auto it = measured().find(key); it != measured().end()) return {it->second.w * k, it->second.h * k};
+  const auto lines = splitLines(text);
+  TTF_Font* f = openFont(font, kMeasurePt);
   if (!f) return {0.6 * size * static_cast<double>(text.size()), 1.2 * size * lines.size()};
   int maxW = 0;
   for (const auto& l : lines) {
     int w = 0, h = 0;
     if (!l.empty() && TTF_SizeUTF8(f, l.c_str(), &w, &h) == 0) maxW = std::max(maxW, w);
   }
-  const double h = TTF_FontHeight(f) + (lines.size() - 1.0) * TTF_FontLineSkip(f);
+  const int h = TTF_FontHeight(f) + static_cast<int>(lines.size() - 1) * TTF_FontLineSkip(f);
+  if (measured().size() >= kMaxMeasured) measured().clear();
+  measured().emplace(std::move(key), Measured{maxW, h});
   return {maxW * k, h * k};
 }
 
@@ -189,6 +206,7 @@ void closeFonts() {
   fonts().clear();
   fontBytes().clear();
   resolved().clear();
+  measured().clear();
 }
 
 }  // namespace qm

@@ -9,6 +9,8 @@
 #include "game/config.h"
 #include "game/ui/screen.h"
 #include "game/ui/screens.h"
+#include "game/util/fx.h"
+#include "game/util/progress.h"
 #include "game/util/services.h"
 #include "game/util/settings_mgr.h"
 #include "game/util/sfx_mgr.h"
@@ -37,11 +39,15 @@ bool on_hardware_key(qm::Engine& eng, const qm::KeyEvent& e) {
   return true;
 }
 
+namespace {
+qm::Engine* g_services_engine = nullptr;   // what reset_services() gave the services
+}  // namespace
+
 bool printMemUsage() {
   // Heap in kilobytes divided by 1000; texture memory in bytes divided by 1e6.
   const double heap = static_cast<double>(qm::Engine::heapBytes()) / 1024.0 / 1000.0;
-  const double tex = qm::Engine::exists()
-                         ? static_cast<double>(qm::engine().textureBytes()) / 1000000.0
+  const double tex = g_services_engine
+                         ? static_cast<double>(g_services_engine->textureBytes()) / 1000000.0
                          : 0.0;
   char line[96];
   qm::print("---------------- memory ----------------");
@@ -53,17 +59,29 @@ bool printMemUsage() {
   return true;
 }
 
-void reset_services() {
+namespace {
+void bind_services(qm::Engine* eng) {
+  g_services_engine = eng;
+  settings_mgr::bind(eng);
+  sfx_mgr::bind(eng);
+  fx::bind(eng);
+  progress::bind(eng);
+  GN::bind(eng);
   settings_mgr::unload_for_tests();
   sfx::reset();
   sfx_mgr::reset();
   GN::reset_for_tests();
 }
+}  // namespace
+
+void reset_services(qm::Engine& eng) { bind_services(&eng); }
+
+void release_services() { bind_services(nullptr); }
 
 void start(qm::Engine& eng) {
   qm::Platform& os = eng.platform();
-  // A fresh run: nothing carried over from an earlier engine in this process.
-  reset_services();
+  // A fresh run on `eng`: nothing carried over from an earlier engine in this process.
+  reset_services(eng);
 
   // Full screen: no status bar, sticky immersive mode, edge gestures deferred.
   os.setStatusBarHidden(true);

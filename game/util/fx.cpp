@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -66,6 +68,7 @@ qm::EmitterSettings item_settings(const ItemSpec& s) {
 }
 
 struct State {
+  qm::Engine* eng = nullptr;   // bind()
   qm::Ref<qm::Group> group;
   std::array<qm::EmitterId, kKinds> emitters{};
 };
@@ -74,11 +77,19 @@ State& st() {
   return s;
 }
 
+qm::Engine& engine() {
+  if (!st().eng) {
+    std::fprintf(stderr, "fx: an effect was asked for before the game's start gave the services an engine\n");
+    std::abort();
+  }
+  return *st().eng;
+}
+
 // The fx group and its emitters, made on first use (and again if an earlier
 // engine of this process took them away).
 State& ready() {
   State& s = st();
-  qm::Engine& eng = qm::engine();
+  qm::Engine& eng = engine();
   bool ok = static_cast<bool>(s.group);
   for (qm::EmitterId e : s.emitters) ok = ok && eng.particles().alive(e);
   if (ok) return s;
@@ -105,7 +116,7 @@ void flutter(Kind k, int n) {
   if (n <= 0) return;
   n = std::min(n, 99);
   State& s = ready();
-  qm::Engine& eng = qm::engine();
+  qm::Engine& eng = engine();
   const qm::ContentArea& area = eng.content();
   qm::Emitter* e = eng.particles().get(s.emitters[k]);
   e->x = kItems[k].x * area.W;
@@ -171,23 +182,25 @@ qm::EmitterId make_ambient(qm::Group* parent, int world) {
   qm::EmitterSettings s = ambient_settings();
   s.tints = ambient_colours(world);
   s.scale = 0.1;
-  return qm::engine().particles().newEmitter(parent, s)->id();
+  return engine().particles().newEmitter(parent, s)->id();
 }
 
 void place_ambient(qm::EmitterId id, bool mirrored, double W, double H) {
-  qm::Emitter* e = qm::engine().particles().get(id);
+  qm::Emitter* e = engine().particles().get(id);
   if (!e) return;
-  const double r = qm::engine().random().uniform();
+  const double r = engine().random().uniform();
   e->x = (mirrored ? 0.15 : 0.2) * W + r * 0.65 * W;
   e->y = 0.9 * H;
 }
+
+void bind(qm::Engine* eng) { st().eng = eng; }
 
 qm::Group* group() { return ready().group.get(); }
 
 qm::Emitter* emitter(const char* kind) {
   State& s = ready();
   for (int i = 0; i < kKinds; ++i)
-    if (std::strcmp(kItems[i].kind, kind) == 0) return qm::engine().particles().get(s.emitters[i]);
+    if (std::strcmp(kItems[i].kind, kind) == 0) return engine().particles().get(s.emitters[i]);
   return nullptr;
 }
 

@@ -2,7 +2,13 @@
 #pragma once
 #include "engine/particles.h"
 
+namespace qm {
+class Engine;
+}
+
 namespace fx {
+// The engine the effects live on (null: none; game::reset_services() gives it).
+void bind(qm::Engine* eng);
 // One burst of n particles from the counter of that kind, 250 ms after the call.
 void flutter_coins(int n);
 void flutter_gems(int n);
@@ -13,7 +19,7 @@ void flutter_apples(int n);
 // tinted in world 1's colours.
 qm::EmitterSettings ambient_settings();
 // The bridge's ambient emitter (the haze in the world's three colours,
-// scale 0.1) in `parent`, idle. Destroy with qm::engine().particles().destroy().
+// scale 0.1) in `parent`, idle. Destroy with the engine's particles().destroy().
 qm::EmitterId make_ambient(qm::Group* parent, int world);
 // The ambient emitter's point for this frame: y = 0.9 H, x = 0.2 W + r 0.65 W
 // (0.15 W + r 0.65 W on mirrored levels), r uniform in [0, 1) from the run's

@@ -2,12 +2,29 @@
 // operations. Only these operations write `on_deck` and `level`.
 #include "game/util/progress.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/engine.h"
 #include "game/util/services.h"
 #include "game/util/settings.h"
 #include "game/util/sfx_mgr.h"
 
 namespace progress {
+
+namespace {
+qm::Engine* g_engine = nullptr;   // bind()
+
+qm::SceneManager& scenes() {
+  if (!g_engine) {
+    std::fprintf(stderr, "progress: used before the game's start gave the services an engine\n");
+    std::abort();
+  }
+  return g_engine->scenes();
+}
+}  // namespace
+
+void bind(qm::Engine* eng) { g_engine = eng; }
 
 int world_of(int n) {
   if (n <= 7) return 1;
@@ -79,17 +96,13 @@ std::string leave_target(bool bridge) {
 
 void begin_leaving(const std::string& target) {
   set_from_game(true);
-  qm::engine().scenes().loadScene(target);
+  scenes().loadScene(target);
 }
 
 void cross_fade_to(const std::string& target) {
-  qm::engine().scenes().gotoScene(target, qm::Effect::CrossFade, 750);
+  scenes().gotoScene(target, qm::Effect::CrossFade, 750);
   if (target != "hooray") sfx::play_bg_music();
 }
-
-namespace {
-qm::SceneManager& scenes() { return qm::engine().scenes(); }
-}  // namespace
 
 bool from_game() { return scenes().getVar("from_game"); }
 void set_from_game(bool v) { scenes().setVar("from_game", v); }

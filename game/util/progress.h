@@ -4,7 +4,15 @@
 
 #include "engine/types.h"
 
+namespace qm {
+class Engine;
+}
+
 namespace progress {
+// The engine whose scene manager the operations below change scenes on and
+// keep the scene variables in (null: none; game::reset_services() gives it).
+void bind(qm::Engine* eng);
+
 int world_of(int level);      // 1..5 by the chained tests n <= 7, 14, 21, 28, 35 (36 -> 5)
 int stage_of(int level);      // level - 7 (world - 1)
 bool is_mirrored(int level);  // even levels run right to left

@@ -5,9 +5,16 @@
 // nothing is sent anywhere.
 #include "game/util/services.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/engine.h"
 #include "game/config.h"
 #include "game/main.h"
+
+namespace {
+qm::Engine* g_engine = nullptr;   // GN::bind()
+}  // namespace
 
 namespace GN {
 
@@ -21,7 +28,7 @@ State& st() {
   static State s;
   return s;
 }
-bool on_android() { return qm::Engine::exists() && qm::engine().platform().name() == "android"; }
+bool on_android() { return g_engine && g_engine->platform().name() == "android"; }
 }  // namespace
 
 bool is_init() { return st().loggedIn; }
@@ -87,6 +94,8 @@ const std::vector<std::string>& service_calls() { return st().calls; }
 
 void reset_for_tests() { st() = State{}; }
 
+void bind(qm::Engine* eng) { g_engine = eng; }
+
 }  // namespace GN
 
 namespace ANAL {
@@ -107,7 +116,11 @@ const std::string& maker_url() { return game::URL.empty() ? game::config().url :
 }  // namespace
 
 void show_share_sheet() {
-  qm::Platform& p = qm::engine().platform();
+  if (!g_engine) {
+    std::fprintf(stderr, "share: the sheet was asked for before the game's start gave the services an engine\n");
+    std::abort();
+  }
+  qm::Platform& p = g_engine->platform();
   qm::ShareRequest r;
   if (p.name() == "android") {
     r.service = "share";

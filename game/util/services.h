@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace qm {
+class Engine;
+}
+
 // The game's lists in the run's event record (engine/log.h), as the
 // automation state names them.
 namespace event_list {
@@ -14,6 +18,9 @@ inline constexpr const char* kAnalytics = "analytics";  // [category, action, de
 }  // namespace event_list
 
 namespace GN {
+// The engine whose platform GN and the share sheet ask (null: none, which
+// reads as not Android; game::reset_services() gives it).
+void bind(qm::Engine* eng);
 bool is_init();
 void login();
 void show_leaderboards();

@@ -39,6 +39,7 @@ struct Store {
   std::optional<nlohmann::json> table;   // absent until the first access
   std::string loadedFrom;                // documents dir the table belongs to
   std::string dirOverride;               // set_documents_dir()
+  qm::Engine* eng = nullptr;             // bind(): whose documents directory
   bool hands_off = false;                // the file could not be read: never written this run
 };
 
@@ -54,7 +55,7 @@ Store& store() {
 std::string documents_dir() {
   Store& s = store();
   if (!s.dirOverride.empty()) return s.dirOverride;
-  if (qm::Engine::exists()) return qm::engine().files().documentsDir();
+  if (s.eng) return s.eng->files().documentsDir();
   return ".";
 }
 
@@ -261,6 +262,8 @@ bool getBool(const std::string& key, bool def) {
 }
 
 nlohmann::json table() { return ensure_loaded(); }
+
+void bind(qm::Engine* eng) { store().eng = eng; }
 
 void unload_for_tests() {
   Store& s = store();

@@ -5,7 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+namespace qm {
+class Engine;
+}
+
 namespace settings_mgr {
+
+// The engine whose documents directory holds settings.json (null: none;
+// game::reset_services() gives it). Does not forget the table.
+void bind(qm::Engine* eng);
 
 // Stored value of `key`; when absent, `def` is stored first and returned.
 // Rewrites the whole file on every call.
@@ -27,8 +35,8 @@ nlohmann::json table();
 // Forget the in-memory table so the next access loads the file again (tests).
 void unload_for_tests();
 // Keep settings.json in `dir` instead of the engine's documents directory
-// (empty: back to the engine's). Forgets the table. For tools and tests that
-// run without an engine.
+// (empty: back to the engine's, or the current directory without one).
+// Forgets the table. For tools and tests that run without an engine.
 void set_documents_dir(const std::string& dir);
 
 }  // namespace settings_mgr

@@ -6,6 +6,8 @@
 #include "game/util/sfx_mgr.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/engine.h"
@@ -18,7 +20,15 @@ constexpr int kNoChannel = -1;
 
 bool muted() { return setting::muted(); }
 
-qm::Audio& audio() { return qm::engine().audio(); }
+qm::Engine* g_engine = nullptr;   // sfx_mgr::bind()
+
+qm::Audio& audio() {
+  if (!g_engine) {
+    std::fprintf(stderr, "sfx: a sound was asked for before the game's start gave the services an engine\n");
+    std::abort();
+  }
+  return g_engine->audio();
+}
 
 // Play `s` (loops -1 endless, 0 once); records `name` when it really started.
 int start(const char* name, qm::SoundId s, int loops) {
@@ -203,5 +213,7 @@ int ambient_channel() { return mgr().owner == &audio() ? mgr().ambient : kNoChan
 int cave_channel() { return mgr().owner == &audio() ? mgr().cave : kNoChannel; }
 
 void reset() { mgr() = Mgr{}; }
+
+void bind(qm::Engine* eng) { g_engine = eng; }
 
 }  // namespace sfx_mgr

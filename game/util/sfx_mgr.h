@@ -1,6 +1,10 @@
 // Music and sound effects. Every start reads `muted` afresh.
 #pragma once
 
+namespace qm {
+class Engine;
+}
+
 namespace sfx {   // the theme, owned by start-up
 void load();             // load "sfx/theme.mp3" (start-up)
 void play_bg_music();
@@ -28,4 +32,7 @@ void stop_world(int world);
 int ambient_channel();   // the shared slot of the five world ambiences; -1 when empty
 int cave_channel();      // the cave-loop slot; -1 when empty
 void reset();            // forget the loaded files and empty both slots (start-up, tests)
+// The engine whose audio both `sfx` and `sfx_mgr` play on (null: none;
+// game::reset_services() gives it).
+void bind(qm::Engine* eng);
 }  // namespace sfx_mgr

@@ -67,7 +67,7 @@ void BM_OneShotSoundSilentBackend(benchmark::State& state) {
   c.documentsDir = dir.path;
   c.resourceDir = res ? res : QM_SOURCE_RES;
   auto eng = std::make_unique<qm::Engine>(c);
-  game::reset_services();
+  game::reset_services(*eng);
   settings_mgr::set_documents_dir(dir.path);
   qm::setConsoleEcho(false);
   sfx_mgr::load();
@@ -76,7 +76,7 @@ void BM_OneShotSoundSilentBackend(benchmark::State& state) {
     qm::takeEvents();
   }
   eng.reset();
-  game::reset_services();
+  game::release_services();
   qm::setConsoleEcho(true);
 }
 BENCHMARK(BM_OneShotSoundSilentBackend)->Unit(benchmark::kMicrosecond);

@@ -324,7 +324,7 @@ void BridgeScene::die() {
   if (dead_ || finished_ || leaving_) return;
   auto* h = hero_.get();
   // No more contacts or popup touches; the world stops.
-  contacts_.stop();
+  contacts_.end();
   beginDeath();
   play::lose_carried(counts_);
   // The traps stop where they are; the hero falls, then the popup comes up.
@@ -392,9 +392,9 @@ void BridgeScene::retry() {
 // contacts, touches, tick and hero touch; haze, world, finger, traps and
 // hero stop; the tally goes.
 void BridgeScene::stopPlay() {
-  contacts_.stop();
-  popupTouch_.stop();
-  tick_.stop();
+  contacts_.end();
+  popupTouch_.end();
+  tick_.end();
   if (auto* h = hero_.get()) h->onTouch = nullptr;
   stopEmitter();
   engine().physics().pause();

@@ -143,9 +143,9 @@ void BridgeScene::testExitDoor() {
 void BridgeScene::doorReached() {
   auto* h = hero_.get();
   // No more contacts, touches or tick; haze and world stop.
-  contacts_.stop();
-  popupTouch_.stop();
-  tick_.stop();
+  contacts_.end();
+  popupTouch_.end();
+  tick_.end();
   if (h) h->onTouch = nullptr;
   stopEmitter();
   engine().physics().pause();

@@ -201,8 +201,8 @@ void BridgeScene::chestTaken() {
   // Nothing more to do on this screen: no menu, contacts or touches.
   chestTaken_ = true;
   menuArmed_ = false;
-  contacts_.stop();
-  popupTouch_.stop();
+  contacts_.end();
+  popupTouch_.end();
   if (auto* h = hero_.get()) h->onTouch = nullptr;
   // The golden skull rises to the middle.
   auto* s = skull_.get();

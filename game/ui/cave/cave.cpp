@@ -295,8 +295,8 @@ void CaveScene::tick() {
 
 // No more play: touches and tick end, the world stops, the joint goes.
 void CaveScene::stopPlay() {
-  popupTouch_.stop();
-  tick_.stop();
+  popupTouch_.end();
+  tick_.end();
   engine().physics().pause();
   drag_.releaseJoint("there is still a physics object that could be cleaned up");
 }

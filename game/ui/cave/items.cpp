@@ -178,8 +178,8 @@ void CaveScene::takeKey(Item& it) {
 void CaveScene::completeLevel() {
   // Done: no more touches or tick; the world stops.
   finished_ = true;
-  popupTouch_.stop();
-  tick_.stop();
+  popupTouch_.end();
+  tick_.end();
   engine().physics().pause();
   drag_.releaseJoint("there is still a physics object that could be cleaned up");
   // Into the door.

@@ -7,11 +7,6 @@
 
 namespace play {
 
-void Subscription::stop() {
-  qm::endOwner(owner_);
-  owner_ = {};
-}
-
 Screen::Screen(qm::Engine& engine, Kind kind) : drag_(engine), engine_(engine), kind_(kind) {}
 
 void Screen::show(qm::ScenePhase phase) {
@@ -53,40 +48,40 @@ qm::TweenId Screen::tween(qm::DisplayObject* o, const qm::TweenProps& to, double
   return engine_.tweens().to(o, to, ms, delay, e, std::move(done));
 }
 
-// A subscription's listener is registered inside its own lifetime (so that
-// stopping it drops the listener) but runs under the lifetime that was
-// current when it started: what it sets going belongs to the visit, not to
-// the subscription, and outlives a stop() made from inside it.
-qm::Owner Screen::begin(Subscription& s) {
+// A listener is registered inside its own lifetime (so that ending it drops
+// the listener) but runs under the lifetime that was current when it
+// started: what it sets going belongs to the visit, not to the listener's
+// lifetime, and outlives an end() made from inside it.
+qm::Owner Screen::begin(Lifetime& s) {
   const qm::Owner parent = qm::currentOwner();
-  s.owner_ = qm::beginOwner(parent);
+  s.restart();
   return parent;
 }
 
-void Screen::listenTouch(Subscription& s, std::function<bool(const qm::TouchEvent&)> fn) {
+void Screen::listenTouch(Lifetime& s, std::function<bool(const qm::TouchEvent&)> fn) {
   if (s.active()) return;
   const qm::Owner parent = begin(s);
-  qm::OwnerScope in(s.owner_);
+  const qm::OwnerScope in = s.scope();
   engine_.input().addTouchListener([parent, fn = std::move(fn)](const qm::TouchEvent& e) {
     qm::OwnerScope back(parent);
     return fn(e);
   });
 }
 
-void Screen::listenCollisions(Subscription& s, std::function<void(const qm::Collision&)> fn) {
+void Screen::listenCollisions(Lifetime& s, std::function<void(const qm::Collision&)> fn) {
   if (s.active()) return;
   const qm::Owner parent = begin(s);
-  qm::OwnerScope in(s.owner_);
+  const qm::OwnerScope in = s.scope();
   engine_.physics().addCollisionListener([parent, fn = std::move(fn)](const qm::Collision& c) {
     qm::OwnerScope back(parent);
     fn(c);
   });
 }
 
-void Screen::listenFrame(Subscription& s, std::function<void()> fn) {
+void Screen::listenFrame(Lifetime& s, std::function<void()> fn) {
   if (s.active()) return;
   const qm::Owner parent = begin(s);
-  qm::OwnerScope in(s.owner_);
+  const qm::OwnerScope in = s.scope();
   engine_.addEnterFrame(
       [parent, fn = std::move(fn)] {
         qm::OwnerScope back(parent);
@@ -133,7 +128,7 @@ void Screen::listenMenu() {
 // Death and retry
 
 void Screen::beginDeath() {
-  popupTouch_.stop();
+  popupTouch_.end();
   dead_ = true;
   engine_.physics().pause();
 }
@@ -154,7 +149,7 @@ void Screen::listenPopupTouch() {
 bool Screen::onPopupTouch(const qm::TouchEvent& e) {
   if (!popup_.isUp()) return false;
   if (e.phase != qm::TouchPhase::Began) return true;
-  popupTouch_.stop();
+  popupTouch_.end();
   count_death(kind_ == Kind::Bridge ? "bridge" : "cave", level_);
   retry();
   return true;

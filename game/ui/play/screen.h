@@ -11,10 +11,11 @@
 // Lifetimes. Everything a screen starts while it is shown — timers, tweens
 // and the listeners below — belongs to its visit (engine/owner.h), so it
 // ends when the screen begins to hide, by construction: no screen tears a
-// listener down by hand on its way out. A Subscription is one listener that
-// play may stop and start again during a visit (the tick ends at the exit
-// door, the popup's touch between a death and the popup growing); it reads
-// inactive once stopped or once its visit has ended.
+// listener down by hand on its way out. A listener that play may end and
+// start again during a visit (the tick ends at the exit door, the popup's
+// touch between a death and the popup growing) has a Lifetime of its own
+// (game/ui/play/lifetime.h); it reads inactive once ended or once its visit
+// has ended.
 //
 // Units: content units, milliseconds.
 #pragma once
@@ -28,25 +29,12 @@
 #include "game/ui/play/death_popup.h"
 #include "game/ui/play/drag.h"
 #include "game/ui/play/hud.h"
+#include "game/ui/play/lifetime.h"
 #include "game/ui/play/sheets.h"
 #include "game/ui/play/tally.h"
 #include "game/ui/screen.h"
 
 namespace play {
-
-// One listener of a screen, bound to a lifetime of its own inside the one
-// current when it was started.
-class Subscription {
- public:
-  // Started, not stopped, and its enclosing lifetime still running.
-  bool active() const { return owner_ && qm::ownerAlive(owner_); }
-  // The listener is dropped; safe when not active.
-  void stop();
-
- private:
-  friend class Screen;
-  qm::Owner owner_;
-};
 
 struct ScreenPeer;   // tests that set up a state play cannot reach quickly
 
@@ -91,13 +79,14 @@ class Screen : public game::Screen {
   qm::TweenId tween(qm::DisplayObject* o, const qm::TweenProps& to, double ms, double delay = 0,
                     qm::Easing e = qm::Easing::Linear, std::function<void()> done = {});
 
-  // Start listener `s` (nothing when it is already active): `fn` runs, under
-  // the lifetime current now, for every screen-wide touch not taken by an
-  // object (touch), every collision the physics world reports (collisions),
-  // or every frame while the view exists (frame).
-  void listenTouch(Subscription& s, std::function<bool(const qm::TouchEvent&)> fn);
-  void listenCollisions(Subscription& s, std::function<void(const qm::Collision&)> fn);
-  void listenFrame(Subscription& s, std::function<void()> fn);
+  // Start a listener under lifetime `s` (nothing when `s` is already
+  // active; s.end() drops it): `fn` runs, under the lifetime current now, for
+  // every screen-wide touch not taken by an object (touch), every collision
+  // the physics world reports (collisions), or every frame while the view
+  // exists (frame).
+  void listenTouch(Lifetime& s, std::function<bool(const qm::TouchEvent&)> fn);
+  void listenCollisions(Lifetime& s, std::function<void(const qm::Collision&)> fn);
+  void listenFrame(Lifetime& s, std::function<void()> fn);
 
   // Reads the content area's size into W_, H_.
   void readContent();
@@ -166,11 +155,11 @@ class Screen : public game::Screen {
 
   // The listeners of a visit: the per-frame tick, the contact rule and the
   // death popup's touch.
-  Subscription tick_, contacts_, popupTouch_;
+  Lifetime tick_, contacts_, popupTouch_;
 
  private:
   // A new subscription's lifetime, inside the one current now.
-  qm::Owner begin(Subscription& s);
+  qm::Owner begin(Lifetime& s);
   friend struct ScreenPeer;
 
   qm::Engine& engine_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/game/test_program.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -23,8 +24,10 @@ using qmtest::slurp;
 
 TEST(BadInput, EachEndsWithOneLineAndAFailingStatus) {
   if (!fs::exists(program())) GTEST_SKIP() << "no program beside the tests";
-  const fs::path dir = fs::path(::testing::TempDir()) / "qm-bad-input";
-  fs::remove_all(dir);
+  // A folder of this run's own: runs of the suite at the same time never
+  // share its scripts or its captured output.
+  const qm_test::TempDir tmp("qm-bad-input");
+  const fs::path& dir = tmp.path();
   fs::create_directories(dir / "a-directory");
   auto script = [&dir](const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
@@ -63,7 +66,6 @@ TEST(BadInput, EachEndsWithOneLineAndAFailingStatus) {
     EXPECT_LT(err.size(), 300u) << "the line is cut";
     EXPECT_NE(err.find(c.says), std::string::npos) << err.substr(0, 300);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ TEST(PlayLifetime, WorkUnderASpanEndsWithTheSpanItsRestartThePieceAndTheVisit) {
     later(kept, "kept");
     timers.advance(20);
     EXPECT_EQ(fired, (std::vector<std::string>{"after the restart", "kept"}));
+    EXPECT_TRUE(restarted.active());
+    EXPECT_TRUE(kept.active());
+    EXPECT_FALSE(ended.active());
+    EXPECT_FALSE(play::Lifetime().active()) << "never begun";
 
     // The visit ends, and every span begun inside it with it.
     kept.restart();
@@ -46,6 +50,7 @@ TEST(PlayLifetime, WorkUnderASpanEndsWithTheSpanItsRestartThePieceAndTheVisit) {
     qm::endOwner(visit);
     timers.advance(40);
     EXPECT_EQ(fired.size(), 2u);
+    EXPECT_FALSE(kept.active()) << "the visit around it ended";
   }
   EXPECT_EQ(qm::liveOwnerCount(), owners) << "no lifetime left behind";
 }

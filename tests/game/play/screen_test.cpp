@@ -26,7 +26,7 @@ class Probe : public play::Screen {
       if (e.phase != qm::TouchPhase::Began) return true;
       ++touches;
       if (stopInside) {
-        popupTouch_.stop();
+        popupTouch_.end();
         later(50, [this] { ++afterStop; });
       }
       return true;

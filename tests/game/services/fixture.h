@@ -71,7 +71,7 @@ class ServicesTest : public ::testing::Test {
   void SetUp() override { boot({}); }
   void TearDown() override {
     engine_.reset();
-    game::reset_services();
+    game::release_services();
     settings_mgr::set_documents_dir("");
     qm::setConsoleEcho(true);
   }
@@ -91,7 +91,7 @@ class ServicesTest : public ::testing::Test {
     c.headless = true;
     c.silentAudio = true;
     engine_ = std::make_unique<qm::Engine>(c);
-    game::reset_services();
+    game::reset_services(*engine_);
     qm::setConsoleEcho(false);
     qm::takeEvents();
   }

@@ -251,7 +251,7 @@ TEST_F(SfxTest, EveryStartReadsMutedAfresh) {
 }
 
 TEST_F(SfxTest, LoadingSetsFullVolumeOnceAndNothingPlays) {
-  game::reset_services();
+  game::reset_services(eng());
   eng().audio().setMasterVolume(0.25);
   mark();
   sfx_mgr::load();
