@@ -12,9 +12,9 @@
 //
 // An existing file that cannot be used as the table (empty, truncated, not
 // JSON, not an object) is treated as missing. Progress out of the range the
-// game can reach (`level`, `on_deck` outside 1..36, `total` negative, not a
-// whole number or beyond kMaxTotal) is clamped into it on load, with one
-// line; everything else is kept. A whole object some of whose
+// game can reach (`level`, `on_deck` outside 1..36, `on_deck` above a stored
+// `level`, `total` negative, not a whole number or beyond kMaxTotal) is
+// clamped into it on load, with one line; everything else is kept. A whole object some of whose
 // members the game cannot use (not a number or a boolean, or a known key
 // holding the other kind) loses only those members: the progress in the rest
 // is kept. Either way one console line says so and the old file is kept
@@ -134,7 +134,11 @@ void clamp_progress(nlohmann::json& t) {
   };
   const nlohmann::json before = t;
   note(clamp_whole(t, "level", kFirstLevel, kLastLevel), "level");
-  note(clamp_whole(t, "on_deck", kFirstLevel, kLastLevel), "on_deck");
+  // The level being played is never beyond the highest one reached (when
+  // that is stored; an absent one is the game's to default).
+  long long deckMax = kLastLevel;
+  if (auto lv = t.find("level"); lv != t.end() && lv->is_number()) deckMax = static_cast<long long>(lv->get<double>());
+  note(clamp_whole(t, "on_deck", kFirstLevel, deckMax), "on_deck");
   note(clamp_whole(t, "total", 0, kMaxTotal), "total");
   if (keys.empty()) return;
   std::string was;

@@ -126,39 +126,47 @@ TEST_F(SettingsLoad, OnlyAMissingFileIsAFirstStartEverythingElseIsLeftAsItWas) {
 
 TEST_F(SettingsLoad, ProgressOutOfReachIsBroughtIntoRangeAndTheRestKept) {
   struct Case {
-    const char* key;
-    const char* stored;   // as written in the file
-    json loaded;
+    const char* stored;   // progress members as written in the file
+    json loaded;          // those members once loaded
   };
   const Case cases[] = {
-      {"level", "999", 36},
-      {"level", "-5", 1},
-      {"level", "0", 1},
-      {"level", "2147483648", 36},
-      {"level", "-2147483648", 1},
-      {"level", "7.5", 7},
-      {"on_deck", "-5", 1},
-      {"on_deck", "0", 1},
-      {"on_deck", "2147483647", 36},
-      {"total", "-50", 0},
-      {"total", "1e308", 9007199254740991LL},
-      {"total", "18446744073709551615", 9007199254740991LL},
-      {"total", "12.75", 12},
+      {R"("level": 999)", {{"level", 36}}},
+      {R"("level": -5)", {{"level", 1}}},
+      {R"("level": 0)", {{"level", 1}}},
+      {R"("level": 2147483648)", {{"level", 36}}},
+      {R"("level": -2147483648)", {{"level", 1}}},
+      {R"("level": 7.5)", {{"level", 7}}},
+      {R"("on_deck": -5)", {{"on_deck", 1}}},
+      {R"("on_deck": 0)", {{"on_deck", 1}}},
+      {R"("on_deck": 2147483647)", {{"on_deck", 36}}},
+      // The level played is never beyond the highest reached: each clamped
+      // alone, these would load as level 1 with on_deck 36.
+      {R"("level": -3, "on_deck": 1e9)", {{"level", 1}, {"on_deck", 1}}},
+      {R"("level": 12, "on_deck": 30)", {{"level", 12}, {"on_deck", 12}}},
+      {R"("level": 7.5, "on_deck": 8)", {{"level", 7}, {"on_deck", 7}}},
+      {R"("total": -50)", {{"total", 0}}},
+      {R"("total": 1e308)", {{"total", 9007199254740991LL}}},
+      {R"("total": 18446744073709551615)", {{"total", 9007199254740991LL}}},
+      {R"("total": 12.75)", {{"total", 12}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " " + c.stored);
+    SCOPED_TRACE(c.stored);
     settings_mgr::unload_for_tests();
-    write_file(settingsPath(), std::string(R"({"coins": 3, "muted": true, "future_key": 5, ")") + c.key +
-                                   "\": " + c.stored + "}");
+    write_file(settingsPath(), std::string(R"({"coins": 3, "muted": true, "future_key": 5, )") + c.stored + "}");
+    const json stored = json::parse(std::string("{") + c.stored + "}");
     qm::takeEvents();
-    EXPECT_EQ(settings_mgr::table()[c.key], c.loaded);
+    for (const auto& [key, value] : c.loaded.items()) EXPECT_EQ(settings_mgr::table()[key], value) << key;
     const auto console = qm::takeEvents().console;
     ASSERT_EQ(console.size(), 1u);
-    EXPECT_NE(console[0].find(c.key), std::string::npos) << console[0];
-    // Everything else as it was; the next write stores the clamped value.
+    for (const auto& [key, value] : c.loaded.items()) {
+      if (stored[key] != value) {
+        EXPECT_NE(console[0].find(key), std::string::npos) << console[0];
+      }
+    }
+    // Everything else as it was; the next write stores the clamped values.
     EXPECT_EQ(getSetting("coins", 0), json(3));
     json want = {{"coins", 3}, {"muted", true}, {"future_key", 5}};
-    want[c.key] = c.loaded;
+    want.update(c.loaded);
     EXPECT_EQ(settingsFile(), want);
     EXPECT_FALSE(fs::exists(docs_.path() / "settings.json.bad"));
   }
