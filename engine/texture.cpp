@@ -334,6 +334,7 @@ bool Texture::takeDecodedAhead() {
     if (s) {
       loaded_ = true;
       surface_ = s;
+      opaque_ = allOpaque(s);
       if (w_ < 0) {
         w_ = s->w / density_;
         h_ = s->h / density_;

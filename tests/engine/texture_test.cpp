@@ -317,6 +317,7 @@ TEST_F(TextureCacheTest, PicturesUploadedAheadAreTheOnesAWholeUploadGives) {
     if (!grad->uploadedTo(r)) SDL_Delay(1);   // the thread is still decoding
   }
   ASSERT_TRUE(grad->uploadedTo(r));
+  EXPECT_TRUE(grad->opaque()) << "found opaque as a decode here would, so it is drawn without blending";
   SDL_Texture* whole = SDL_CreateTextureFromSurface(r, grad->surface());
   ASSERT_NE(whole, nullptr);
   EXPECT_EQ(drawnPixels(r, target, grad->sdlTexture(r)), drawnPixels(r, target, whole));
