@@ -81,16 +81,24 @@ struct BusyBridge {
   }
 };
 
+// Timed by hand around the measured step alone, as its floors are: what
+// happens between two steps (the automation record emptied) is not the
+// update's.
 void BM_BridgeStep_NoDraw(benchmark::State& st) {
   BusyBridge b(false);
   auto& e = b.h->engine();
   for (auto _ : st) {
+    const auto t0 = std::chrono::steady_clock::now();
     qmbench::measuredEngineStep(e);
+    st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     qm::takeEvents();   // the automation record would otherwise grow for ever
   }
   b.counters(st);
 }
-BENCHMARK(BM_BridgeStep_NoDraw)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
+BENCHMARK(BM_BridgeStep_NoDraw)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Apply(qmbench::stepsFromEnvironment);
 
 void BM_BridgeStep_Draw(benchmark::State& st) {
   BusyBridge b(true);
@@ -157,20 +165,25 @@ void BM_BridgeBox2DReplayedStep(benchmark::State& st) {
   ph.setBeforeWorldStep(nullptr);
   std::size_t s = 0, i = 0, total = 0;
   for (const Segment& seg : segs) total += seg.steps.size();
+  // Timed by hand around the step alone: pausing and resuming the
+  // benchmark's own timers every step would cost about as much as the step.
   for (auto _ : st) {
-    st.PauseTiming();
     if (i == segs[s].steps.size()) {
       i = 0;
       s = (s + 1) % segs.size();
     }
     qmbench::apply(segs[s].steps[i++], segs[s].bodies);
-    st.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     qmbench::measuredWorldStep(*segs[s].world);
+    st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   st.counters["recorded_steps"] = static_cast<double>(total);
   st.counters["copies"] = static_cast<double>(segs.size());
 }
-BENCHMARK(BM_BridgeBox2DReplayedStep)->Unit(benchmark::kMicrosecond)->Apply(qmbench::stepsFromEnvironment);
+BENCHMARK(BM_BridgeBox2DReplayedStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Apply(qmbench::stepsFromEnvironment);
 
 // The fair floor (see world_copy.h): the same 600 recorded steps replayed in
 // one world, bodies followed by the engine's number for them and made and
