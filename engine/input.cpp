@@ -52,6 +52,9 @@ struct Input::Impl {
     std::vector<std::uint64_t> tapTargets;   // objects with onTap under the start point
   };
   std::vector<Queued> queue;
+  // The storage of the queue delivered last, kept for the next delivery:
+  // the two swap, so queueing allocates only when more waits than before.
+  std::vector<Queued> spare;
   std::map<int, std::uint64_t> focus;
   std::map<int, Down> down;
   // Screen-wide listeners: id, the owner current when added, the function
@@ -149,13 +152,17 @@ void Input::setTouchArea(double x1, double y1, double x2, double y2) {
 
 void Input::deliver(Stage& stage) {
   const double now = Engine::exists() ? Engine::get().now() : (impl_->fallbackNow += Engine::kStepMs);
-  // Events queued by listeners wait for the next step.
-  std::vector<Impl::Queued> q;
+  // Events queued by listeners wait for the next step: they go to the
+  // spare storage, swapped in as the queue.
+  std::vector<Impl::Queued> q = std::move(impl_->spare);
+  q.clear();
   q.swap(impl_->queue);
   for (const auto& e : q) {
     if (e.isKey) impl_->key(e);
     else impl_->touch(stage, e, now);
   }
+  q.clear();
+  impl_->spare = std::move(q);
   auto prune = [](auto& v) {
     v.erase(std::remove_if(v.begin(), v.end(), [](auto& l) { return !l.live(); }), v.end());
   };

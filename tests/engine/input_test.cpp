@@ -69,6 +69,29 @@ TEST_F(InputTest, EventsAreQueuedUntilTheNextStep) {
   EXPECT_EQ(got.size(), 1u);
 }
 
+// What a listener queues while a delivery runs waits for the next step, is
+// delivered there once, in order, and never again (the queue's storage is
+// reused from step to step).
+TEST_F(InputTest, EventsQueuedDuringADeliveryComeOnceAtTheNextStep) {
+  Rect* b = button("b", 100, 100, true);
+  b->onTouch = [&](const TouchEvent& e) {
+    got.push_back(std::string(toString(e.phase)) + " " + std::to_string(int(e.x)));
+    if (e.phase == TouchPhase::Began)
+      for (int x : {101, 102, 103}) eng->input().queueTouch(TouchPhase::Moved, x, 100);
+    if (e.phase == TouchPhase::Moved && e.x == 103) eng->input().queueTouch(TouchPhase::Ended, 104, 100);
+    return true;
+  };
+  eng->input().queueTouch(TouchPhase::Began, 100, 100);
+  steps(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"began 100"}));
+  EXPECT_EQ(eng->input().pending(), 3u);
+  steps(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"began 100", "moved 101", "moved 102", "moved 103"}));
+  steps(3);
+  EXPECT_EQ(got, (std::vector<std::string>{"began 100", "moved 101", "moved 102", "moved 103", "ended 104"}));
+  EXPECT_EQ(eng->input().pending(), 0u);
+}
+
 TEST_F(InputTest, FocusTakesEveryEventOfItsTouchWhereverItIs) {
   Rect* a = button("a", 100, 100, false);
   button("b", 300, 300, false);
