@@ -22,8 +22,14 @@ bool parseUint64(const std::string& s, unsigned long long& out) {
 
 std::string shown(std::string_view token) {
   constexpr std::size_t kShown = 40;
-  if (token.size() <= kShown) return "\"" + std::string(token) + "\"";
-  return "\"" + std::string(token.substr(0, kShown)) + "...\" (" + std::to_string(token.size()) + " characters)";
+  // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) about
+  // "literal" + std::string in an optimised build.
+  std::string out = "\"";
+  if (token.size() <= kShown) return out.append(token).append("\"");
+  return out.append(token.substr(0, kShown))
+      .append("...\" (")
+      .append(std::to_string(token.size()))
+      .append(" characters)");
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {

@@ -279,11 +279,11 @@ std::string checkSound(ProbeFile& f) {
   // is mapped rather than read: nothing is copied, and only the pages the
   // walk touches are brought in. A small one (most effects) costs one read.
   // (Where a file cannot be mapped it is read whole.)
-  constexpr long kMapFrom = 64 * 1024;
   Bytes d;
   std::unique_ptr<unsigned char[]> copy;
   void* mapped = MAP_FAILED;
 #ifndef __EMSCRIPTEN__
+  constexpr long kMapFrom = 64 * 1024;
   if (size >= kMapFrom && f.isRegular())
     mapped = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, f.fd(), 0);
 #endif

@@ -11,8 +11,8 @@
 #include "engine/physics_box2d.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <deque>
 
 #include "engine/log.h"
@@ -354,7 +354,13 @@ struct Physics::Impl {
   // Whether `b` already stands exactly at `to`/`angle`, so that putting it
   // there would change nothing: the same place and angle to the bit, and the
   // centre of mass where that transform puts it (Box2D recomputes it).
-  static bool same(float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); }
+  // Bit for bit (std::bit_cast is missing from the web build's library).
+  static bool same(float x, float y) {
+    std::uint32_t a, b;
+    std::memcpy(&a, &x, sizeof a);
+    std::memcpy(&b, &y, sizeof b);
+    return a == b;
+  }
   static bool same(const b2Vec2& p, const b2Vec2& q) { return same(p.x, q.x) && same(p.y, q.y); }
   static bool standsAt(const b2Body& b, const b2Vec2& to, float angle) {
     if (!same(b.GetPosition(), to) || !same(b.GetAngle(), angle)) return false;

@@ -166,6 +166,54 @@ TEST_F(Probe, PicturesAreAWholeChunkChainWithASaneHeader) {
   }
 }
 
+// A chunk chain much longer than the few kilobytes read at a time: headers
+// land on and across the boundaries of every read, and one chunk is longer
+// than a whole read.
+TEST_F(Probe, LongChunkChainsAreWalkedAcrossReads) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 21, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  const fs::path png = dir_ / "small.png";
+  ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
+  SDL_FreeSurface(s);
+  const std::string small = slurp(png);
+  auto chunk = [](const char* type, std::size_t n) {
+    std::string c;
+    for (int sh = 24; sh >= 0; sh -= 8) c += static_cast<char>((n >> sh) & 0xFF);
+    return c + type + std::string(n, '\0') + std::string(4, '\0');   // the CRC is not checked
+  };
+  // Signature and IHDR (8 + 25 bytes), then private chunks of odd lengths.
+  std::string head = small.substr(0, 33);
+  for (std::size_t i = 0; i < 40; ++i) head += chunk("quIl", 97 + 37 * i);
+  head += chunk("quIl", 20000);
+  const std::string tail = small.substr(33);   // IDAT ... IEND
+  const std::string whole = head + tail;
+  ASSERT_GT(whole.size(), 10u * 4096);   // many reads long
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* problem;
+  };
+  std::string badType = whole;
+  badType[33 + 8 * 1000 + 4] = '\x01';   // inside a chunk's data: harmless
+  std::string badLength = whole;
+  badLength[33 + 3] = '\x7F';            // the first private chunk claims 127 bytes more
+  const Case cases[] = {
+      {"whole", whole, nullptr},
+      {"a byte changed inside a chunk's data", badType, nullptr},
+      {"a length that lands inside the next chunk", badLength, "damaged"},
+      {"cut before its end chunk", whole.substr(0, whole.size() - 12), "cut short"},
+      {"cut inside the long chunk", head.substr(0, head.size() - 5000), "cut short"},
+      {"with bytes after its end", whole + "more", "after its end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qm::PngHeader h;
+    const std::string why = qm::checkPng(file(c.bytes), h);
+    if (!c.problem) EXPECT_EQ(why, "");
+    else EXPECT_NE(why.find(c.problem), std::string::npos) << why;
+  }
+}
+
 // ---- Fonts ------------------------------------------------------------------------
 
 TEST_F(Probe, FontsHaveTheirTablesInsideTheFileAndOpen) {
