@@ -62,6 +62,36 @@ std::function<void(const std::string&)>& writeListener() {
   return fn;
 }
 
+// A write that keeps failing the same way (a full disk, a folder gone) is
+// told on the console once: the same line for the same path is logged again
+// only after a write to that path has succeeded. Any thread may note.
+struct FailuresTold {
+  std::mutex m;
+  std::map<std::string, std::string> line;   // path -> the failure last logged for it
+};
+
+FailuresTold& failuresTold() {
+  static FailuresTold t;
+  return t;
+}
+
+void logWriteFailure(const std::string& path, const std::string& why) {
+  {
+    FailuresTold& t = failuresTold();
+    std::lock_guard<std::mutex> lk(t.m);
+    std::string& last = t.line[path];
+    if (last == why) return;
+    last = why;
+  }
+  log("files", why);
+}
+
+void writeSucceeded(const std::string& path) {
+  FailuresTold& t = failuresTold();
+  std::lock_guard<std::mutex> lk(t.m);
+  t.line.erase(path);
+}
+
 // Writes `text` to "path.tmp" and renames it over `path`; with `sync` the
 // temporary is flushed to disk before the rename. Returns an empty string on
 // success, else the console line that says what failed (the temporary is
@@ -112,6 +142,7 @@ std::string replaceFile(const std::string& path, const std::string& text, bool s
     ::unlink(tmp.c_str());
     return why;
   }
+  writeSucceeded(path);
   if (writeListener()) writeListener()(path);
   return {};
 }
@@ -162,7 +193,7 @@ struct Writer {
   std::map<std::string, std::pair<std::string, Placed>> inPlace;
   bool syncing = false, urgent = false, quit = false;
   bool on = false;
-  std::vector<std::string> failures;   // found in the background, not yet logged
+  std::vector<std::pair<std::string, std::string>> failures;   // path and line found in the background, not yet logged
 #ifndef __EMSCRIPTEN__
   std::thread thread;
   std::chrono::steady_clock::time_point lastSync{};
@@ -191,7 +222,7 @@ struct Writer {
             else inPlace.erase(busy->first);
           } else {
             inPlace.erase(busy->first);
-            failures.push_back(std::move(why));   // done with, as far as waiting goes
+            failures.emplace_back(busy->first, std::move(why));   // done with, as far as waiting goes
           }
           busy.reset();
         }
@@ -213,9 +244,9 @@ struct Writer {
         const std::uint64_t upTo = writtenSeq;
         syncing = true;
         lk.unlock();
-        std::vector<std::string> why;
+        std::vector<std::pair<std::string, std::string>> why;
         for (const std::string& p : round)
-          if (std::string w = syncFile(p); !w.empty()) why.push_back(std::move(w));
+          if (std::string w = syncFile(p); !w.empty()) why.emplace_back(p, std::move(w));
         lk.lock();
         lastSync = std::chrono::steady_clock::now();
         syncing = false;
@@ -242,10 +273,10 @@ struct Writer {
   // Logs (on the caller's thread) what failed since the last report.
   bool report(std::unique_lock<std::mutex>& lk) {
     if (failures.empty()) return true;
-    std::vector<std::string> f;
+    std::vector<std::pair<std::string, std::string>> f;
     f.swap(failures);
     lk.unlock();
-    for (const std::string& why : f) log("files", why);
+    for (const auto& [path, why] : f) logWriteFailure(path, why);
     lk.lock();
     return false;
   }
@@ -380,7 +411,7 @@ bool Files::writeTextAtomic(const std::string& path, const std::string& text) {
   // build's page persists its storage with its own code afterwards).
   const std::string why = replaceFile(path, text, true);
   if (why.empty()) return true;
-  log("files", why);
+  logWriteFailure(path, why);
   return false;
 }
 

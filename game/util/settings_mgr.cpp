@@ -205,11 +205,9 @@ void save_settings() {
   nlohmann::json& t = ensure_loaded();
   if (s.hands_off) return;   // said once, at load
   const std::string path = settings_path(s.loadedFrom);
-  const std::size_t linesBefore = qm::events().console.size();
-  if (qm::Files::writeTextAtomic(path, t.dump())) return;
-  // One line per failed write: the file layer's own, or ours if it said nothing.
-  if (qm::events().console.size() == linesBefore)
-    qm::log("settings", "could not write " + path + "; settings are kept in memory only");
+  // A failed write is told by the file layer, once while it keeps failing
+  // the same way (a full disk); the table stays in memory either way.
+  qm::Files::writeTextAtomic(path, t.dump());
 }
 
 // A value the loader would refuse is never stored, so the file always stays

@@ -43,6 +43,43 @@ TEST_F(EngineTest, FailedAtomicWriteLeavesTheOldFileAlone) {
   EXPECT_FALSE(Files::writeTextAtomic(e.files().documentPath("none/settings.json"), "x"));
 }
 
+// A write that keeps failing the same way (a full disk, a folder gone) says
+// so on the console once, not at every settings access; each caller still
+// sees the failure. After a write to the path succeeds, a new failure is
+// told again. Inline and background writes alike.
+TEST_F(EngineTest, AWriteThatKeepsFailingIsToldOnceUntilOneSucceeds) {
+  Engine& e = start();
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "background writes" : "inline writes");
+    const std::string dir = e.files().documentPath(background ? "gone-b" : "gone-i");
+    const std::string p = dir + "/settings.json";
+    Files::setBackgroundWrites(background);
+    takeEvents();
+    auto failTimes = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        if (background) {
+          Files::writeTextAtomic(p, "{\"n\":" + std::to_string(i) + "}");
+          EXPECT_FALSE(Files::flushWrites()) << "try " << i;
+        } else {
+          EXPECT_FALSE(Files::writeTextAtomic(p, "{}")) << "try " << i;
+        }
+      }
+      return takeEvents().console;
+    };
+    std::vector<std::string> lines = failTimes(5);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(p), std::string::npos) << lines[0];
+
+    fs::create_directory(dir);   // the folder is back: the next write works
+    ASSERT_TRUE(Files::writeTextAtomic(p, "{\"ok\":true}"));
+    EXPECT_TRUE(Files::flushWrites());
+    EXPECT_TRUE(takeEvents().console.empty());
+    fs::remove_all(dir);         // and gone again: told again, once
+    EXPECT_EQ(failTimes(3).size(), 1u);
+  }
+  Files::setBackgroundWrites(false);
+}
+
 // Background writes: the caller never waits for the disk, reads see the
 // newest text at once, the disk ends with the newest text, and a failure
 // found in the background still reaches the console and the caller.

@@ -264,14 +264,24 @@ TEST_F(SettingsTest, FailedRewriteLeavesTheOldFileAndKeepsTheTableInMemory) {
   EXPECT_EQ(getSetting("level", 1), json(10));
   EXPECT_EQ(getSetting("total", 0), json(99));
   EXPECT_EQ(read_file(settingsPath()), before);   // untouched, still parsable
+  // Four failed writes, told once: a write that keeps failing (a full disk)
+  // would otherwise put a line on the console at every access.
   const auto lines = qm::takeEvents().console;
-  ASSERT_EQ(lines.size(), 4u) << "one line for each of the four failed writes";
-  for (const auto& l : lines) EXPECT_NE(l.find("settings.json"), std::string::npos) << l;
+  ASSERT_EQ(lines.size(), 1u) << "the first of the four failed writes is told";
+  EXPECT_NE(lines[0].find("settings.json"), std::string::npos) << lines[0];
   // Once writing works again the whole table reaches the file.
   fs::remove(docs_.path() / "settings.json.tmp");
   getSetting("level", 1);
   EXPECT_EQ(settingsFile(), json({{"level", 10}, {"total", 99}}));
   EXPECT_FALSE(fs::exists(docs_.path() / "settings.json.tmp"));
+  EXPECT_TRUE(qm::takeEvents().console.empty());
+  // A failure after that is news again: told once more.
+  fs::create_directory(docs_.path() / "settings.json.tmp");
+  putSetting("level", 11);
+  putSetting("level", 12);
+  EXPECT_EQ(qm::takeEvents().console.size(), 1u);
+  EXPECT_EQ(getSetting("level", 1), json(12));
+  fs::remove(docs_.path() / "settings.json.tmp");
 }
 
 TEST_F(SettingsTest, MissingDocumentsDirectoryOnlyCostsTheFile) {
@@ -281,7 +291,7 @@ TEST_F(SettingsTest, MissingDocumentsDirectoryOnlyCostsTheFile) {
   putSetting("coins", 4);
   EXPECT_EQ(getSetting("coins", 0), json(4));
   EXPECT_EQ(settings_mgr::getInt("level", 1), 1);
-  EXPECT_EQ(qm::takeEvents().console.size(), 3u) << "one line for each failed write";
+  EXPECT_EQ(qm::takeEvents().console.size(), 1u) << "three failed writes, told once";
   EXPECT_FALSE(fs::exists(gone));
 }
 
