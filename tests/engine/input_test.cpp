@@ -1,6 +1,7 @@
 // Touch dispatch, focus, taps and keys.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,32 @@ TEST_F(InputTest, EventsQueuedDuringADeliveryComeOnceAtTheNextStep) {
   steps(3);
   EXPECT_EQ(got, (std::vector<std::string>{"began 100", "moved 101", "moved 102", "moved 103", "ended 104"}));
   EXPECT_EQ(eng->input().pending(), 0u);
+}
+
+// A screen-wide listener whose lifetime ends, or that is removed, is never
+// called again and lets go of what it holds at the next step, whether or
+// not anything is touched.
+TEST_F(InputTest, EndedAndRemovedListenersLetGoAtTheNextStep) {
+  auto held = std::make_shared<int>(0);
+  const Owner life = beginOwner();
+  {
+    OwnerScope in(life);
+    eng->input().addTouchListener([held](const TouchEvent&) { return ++*held, false; });
+    eng->input().addKeyListener([held](const KeyEvent&) { return ++*held, false; });
+  }
+  const ListenerId removed = eng->input().addTouchListener([held](const TouchEvent&) { return false; });
+  steps(2);
+  EXPECT_EQ(held.use_count(), 4);
+  endOwner(life);
+  steps(1);
+  EXPECT_EQ(held.use_count(), 2) << "listeners of an ended lifetime still held";
+  eng->input().removeTouchListener(removed);
+  steps(1);
+  EXPECT_EQ(held.use_count(), 1) << "a removed listener still held";
+  touch(TouchPhase::Began, 300, 300);
+  eng->input().queueKey("back", KeyPhase::Down);
+  steps(1);
+  EXPECT_EQ(*held, 0);
 }
 
 TEST_F(InputTest, FocusTakesEveryEventOfItsTouchWhereverItIs) {
