@@ -200,6 +200,7 @@ void Group::insertAt(std::size_t index, std::unique_ptr<DisplayObject> child) {
     return;
   }
   child->parent_ = this;
+  ++detail::g_treeChanges;
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
 }
@@ -210,6 +211,7 @@ std::unique_ptr<DisplayObject> Group::detach(DisplayObject* child) {
   std::unique_ptr<DisplayObject> out = std::move(*it);
   children_.erase(it);
   out->parent_ = nullptr;
+  ++detail::g_treeChanges;
   return out;
 }
 
@@ -220,6 +222,7 @@ void Group::removeAll() {
     std::unique_ptr<DisplayObject> c = std::move(children_.back());
     children_.pop_back();
     c->parent_ = nullptr;
+    ++detail::g_treeChanges;
     c.reset();
   }
 }

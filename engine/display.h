@@ -149,6 +149,10 @@ struct ObjectRegistry {
 // Constant-initialised (no start-up order to mind) and destroyed after every
 // object made at run time.
 inline ObjectRegistry g_objects;
+// Goes up each time an object gains or loses its parent, anywhere: what was
+// worked out from the parent links (which root an object is under) holds
+// while it stays the same. Only display.cpp changes it.
+inline std::uint64_t g_treeChanges = 1;
 }  // namespace detail
 
 // Looks up a live object by id; nullptr when removed or never existed.

@@ -52,6 +52,9 @@ struct Input::Impl {
     std::vector<std::uint64_t> tapTargets;   // objects with onTap under the start point
   };
   std::vector<Queued> queue;
+  // The storage of the queue delivered last, kept for the next delivery:
+  // the two swap, so queueing allocates only when more waits than before.
+  std::vector<Queued> spare;
   std::map<int, std::uint64_t> focus;
   std::map<int, Down> down;
   // Screen-wide listeners: id, the owner current when added, the function
@@ -65,6 +68,11 @@ struct Input::Impl {
   };
   std::vector<Listener<TouchEvent>> touchListeners;
   std::vector<Listener<KeyEvent>> keyListeners;
+  // A listener stops being live only when it is removed or its owner ends:
+  // the lists are swept after a delivery only when one was added or removed
+  // (`sweep`) or an owner has ended since the last sweep.
+  bool sweep = false;
+  std::uint64_t endsSwept = 0;
   ListenerId nextId = 1;
   double fallbackNow = 0;
   bool hasArea = false;
@@ -118,23 +126,27 @@ void Input::releaseFocusOf(std::uint64_t objectId) {
 ListenerId Input::addTouchListener(std::function<bool(const TouchEvent&)> fn) {
   const ListenerId id = impl_->nextId++;
   impl_->touchListeners.push_back({id, currentOwner(), std::move(fn)});
+  impl_->sweep = true;
   return id;
 }
 
 void Input::removeTouchListener(ListenerId id) {
   for (auto& l : impl_->touchListeners)
     if (l.id == id) l.fn = nullptr;
+  impl_->sweep = true;
 }
 
 ListenerId Input::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
   const ListenerId id = impl_->nextId++;
   impl_->keyListeners.push_back({id, currentOwner(), std::move(fn)});
+  impl_->sweep = true;
   return id;
 }
 
 void Input::removeKeyListener(ListenerId id) {
   for (auto& l : impl_->keyListeners)
     if (l.id == id) l.fn = nullptr;
+  impl_->sweep = true;
 }
 
 std::size_t Input::pending() const { return impl_->queue.size(); }
@@ -149,18 +161,27 @@ void Input::setTouchArea(double x1, double y1, double x2, double y2) {
 
 void Input::deliver(Stage& stage) {
   const double now = Engine::exists() ? Engine::get().now() : (impl_->fallbackNow += Engine::kStepMs);
-  // Events queued by listeners wait for the next step.
-  std::vector<Impl::Queued> q;
-  q.swap(impl_->queue);
-  for (const auto& e : q) {
-    if (e.isKey) impl_->key(e);
-    else impl_->touch(stage, e, now);
+  // Events queued by listeners wait for the next step: they go to the
+  // spare storage, swapped in as the queue.
+  if (!impl_->queue.empty()) {
+    std::vector<Impl::Queued> q = std::move(impl_->spare);
+    q.clear();
+    q.swap(impl_->queue);
+    for (const auto& e : q) {
+      if (e.isKey) impl_->key(e);
+      else impl_->touch(stage, e, now);
+    }
+    q.clear();
+    impl_->spare = std::move(q);
   }
+  if (!impl_->sweep && impl_->endsSwept == detail::g_owners.ends) return;
   auto prune = [](auto& v) {
     v.erase(std::remove_if(v.begin(), v.end(), [](auto& l) { return !l.live(); }), v.end());
   };
   prune(impl_->touchListeners);
   prune(impl_->keyListeners);
+  impl_->sweep = false;
+  impl_->endsSwept = detail::g_owners.ends;
 }
 
 void Input::Impl::touch(Stage& stage, const Queued& q, double now) {

@@ -30,6 +30,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qm {
 
@@ -39,13 +40,49 @@ struct Owner {
   bool operator==(const Owner&) const = default;
 };
 
+// The table behind the handles: a slot table like the display object
+// registry. An id is (generation << 32 | slot); a slot's generation goes up
+// when its owner ends, so an ended owner's id never reads alive again.
+// Defined here so that the checks made for every timer, tween and listener
+// at every step inline. Only owner.cpp changes it.
+namespace detail {
+struct OwnerTable {
+  struct Slot {
+    std::uint32_t gen = 1;
+    bool live = false;
+    std::uint64_t parent = 0;
+    int depth = 0;
+    std::vector<std::uint64_t> children;
+  };
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  std::size_t live = 0;
+  Owner current;
+  // Goes up each time an owner ends: lists that drop what belongs to ended
+  // owners need to look again only after it has changed.
+  std::uint64_t ends = 0;
+
+  const Slot* find(std::uint64_t id) const {
+    if (!id) return nullptr;
+    const auto i = static_cast<std::uint32_t>(id);
+    if (i >= slots.size()) return nullptr;
+    const Slot& s = slots[i];
+    return s.live && s.gen == static_cast<std::uint32_t>(id >> 32) ? &s : nullptr;
+  }
+  Slot* find(std::uint64_t id) { return const_cast<Slot*>(static_cast<const OwnerTable*>(this)->find(id)); }
+};
+// Constant-initialised (no start-up order to mind) and destroyed after every
+// lifetime begun at run time.
+inline OwnerTable g_owners;
+}  // namespace detail
+
 // A new live lifetime inside `parent` (nobody's when parent is empty). When
 // `parent` has already ended, the new owner is born ended.
 Owner beginOwner(Owner parent = {});
 // End `o` and every owner begun inside it. Safe for empty, unknown or ended.
 void endOwner(Owner o);
 // True for the empty owner and for a begun, not yet ended owner.
-bool ownerAlive(Owner o);
+inline bool ownerAlive(Owner o) { return !o || detail::g_owners.find(o.id) != nullptr; }
 // True when `inner` is `outer` or was begun (transitively) inside it. Every
 // owner is within the empty owner.
 bool ownerWithin(Owner inner, Owner outer);
@@ -57,13 +94,13 @@ Owner narrowerOwner(Owner a, Owner b);
 std::size_t liveOwnerCount();
 
 // The owner deferred work made now is bound to.
-Owner currentOwner();
+inline Owner currentOwner() { return detail::g_owners.current; }
 
 // Makes `o` the current owner until the scope closes (scopes nest).
 class OwnerScope {
  public:
-  explicit OwnerScope(Owner o);
-  ~OwnerScope();
+  explicit OwnerScope(Owner o) : saved_(detail::g_owners.current) { detail::g_owners.current = o; }
+  ~OwnerScope() { detail::g_owners.current = saved_; }
   OwnerScope(const OwnerScope&) = delete;
   OwnerScope& operator=(const OwnerScope&) = delete;
 

@@ -146,7 +146,14 @@ DisplayObject* Body::object() const {
 }
 
 void Body::setLinearVelocity(double vx, double vy) {
-  if (b2Body* b = b2of(this)) b->SetLinearVelocity(toWorld(vx, vy));
+  b2Body* b = b2of(this);
+  if (!b) return;
+  const b2Vec2 v = toWorld(vx, vy);
+  // The velocity the body already has, to the bit, changes nothing (and
+  // wakes nothing: a sleeping body's is zero): the cave holds its items
+  // still this way every step.
+  if (std::memcmp(&v, &b->GetLinearVelocity(), sizeof v) == 0) return;
+  b->SetLinearVelocity(v);
 }
 
 Vec2 Body::linearVelocity() const {

@@ -257,9 +257,14 @@ void advanceSprites(Group& root, double ms) {
   auto& list = playingSprites();
   for (std::size_t i = 0; i < list.size();) {
     Sprite* s = list[i];
-    const DisplayObject* p = s;
-    while (p && p != &root) p = p->parent();
-    if (p) s->advance(ms);
+    if (s->treeSeen_ != detail::g_treeChanges || s->rootSeen_ != &root) {
+      const DisplayObject* p = s;
+      while (p && p != &root) p = p->parent();
+      s->underRoot_ = p != nullptr;
+      s->treeSeen_ = detail::g_treeChanges;
+      s->rootSeen_ = &root;
+    }
+    if (s->underRoot_) s->advance(ms);
     // A sprite whose last loop just ended left the list and the last one
     // took its place: that one has not been advanced yet.
     if (i < list.size() && list[i] == s) ++i;

@@ -93,6 +93,12 @@ class Sprite : public DisplayObject {
   void setPlaying(bool on);
   static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
   std::size_t listed_ = kNotListed;   // index in that list
+  // Whether the sprite was under `rootSeen_` when the display tree's change
+  // count was `treeSeen_` (0: never looked): the frame loop walks the
+  // parent links again only after the tree has changed.
+  std::uint64_t treeSeen_ = 0;
+  const Group* rootSeen_ = nullptr;
+  bool underRoot_ = false;
   std::shared_ptr<ImageSheet> sheet_;
   std::vector<Sequence> seqs_;
   std::size_t seq_ = 0;

@@ -1,6 +1,7 @@
 // Touch dispatch, focus, taps and keys.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,55 @@ TEST_F(InputTest, EventsAreQueuedUntilTheNextStep) {
   EXPECT_EQ(eng->input().pending(), 1u);
   steps(1);
   EXPECT_EQ(got.size(), 1u);
+}
+
+// What a listener queues while a delivery runs waits for the next step, is
+// delivered there once, in order, and never again (the queue's storage is
+// reused from step to step).
+TEST_F(InputTest, EventsQueuedDuringADeliveryComeOnceAtTheNextStep) {
+  Rect* b = button("b", 100, 100, true);
+  b->onTouch = [&](const TouchEvent& e) {
+    got.push_back(std::string(toString(e.phase)) + " " + std::to_string(int(e.x)));
+    if (e.phase == TouchPhase::Began)
+      for (int x : {101, 102, 103}) eng->input().queueTouch(TouchPhase::Moved, x, 100);
+    if (e.phase == TouchPhase::Moved && e.x == 103) eng->input().queueTouch(TouchPhase::Ended, 104, 100);
+    return true;
+  };
+  eng->input().queueTouch(TouchPhase::Began, 100, 100);
+  steps(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"began 100"}));
+  EXPECT_EQ(eng->input().pending(), 3u);
+  steps(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"began 100", "moved 101", "moved 102", "moved 103"}));
+  steps(3);
+  EXPECT_EQ(got, (std::vector<std::string>{"began 100", "moved 101", "moved 102", "moved 103", "ended 104"}));
+  EXPECT_EQ(eng->input().pending(), 0u);
+}
+
+// A screen-wide listener whose lifetime ends, or that is removed, is never
+// called again and lets go of what it holds at the next step, whether or
+// not anything is touched.
+TEST_F(InputTest, EndedAndRemovedListenersLetGoAtTheNextStep) {
+  auto held = std::make_shared<int>(0);
+  const Owner life = beginOwner();
+  {
+    OwnerScope in(life);
+    eng->input().addTouchListener([held](const TouchEvent&) { return ++*held, false; });
+    eng->input().addKeyListener([held](const KeyEvent&) { return ++*held, false; });
+  }
+  const ListenerId removed = eng->input().addTouchListener([held](const TouchEvent&) { return false; });
+  steps(2);
+  EXPECT_EQ(held.use_count(), 4);
+  endOwner(life);
+  steps(1);
+  EXPECT_EQ(held.use_count(), 2) << "listeners of an ended lifetime still held";
+  eng->input().removeTouchListener(removed);
+  steps(1);
+  EXPECT_EQ(held.use_count(), 1) << "a removed listener still held";
+  touch(TouchPhase::Began, 300, 300);
+  eng->input().queueKey("back", KeyPhase::Down);
+  steps(1);
+  EXPECT_EQ(*held, 0);
 }
 
 TEST_F(InputTest, FocusTakesEveryEventOfItsTouchWhereverItIs) {

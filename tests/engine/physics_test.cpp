@@ -143,6 +143,40 @@ TEST_F(PhysicsTest, MovingTheObjectMovesItsBody) {
   EXPECT_NEAR(ball->y, 200, 0.01);
 }
 
+// The game sets velocities every step, often the one a body already has;
+// whatever the body had, it ends with the one set, and a sleeping body
+// given one wakes up and moves.
+TEST_F(PhysicsTest, SettingAVelocityAlwaysLeavesThatVelocity) {
+  struct Case {
+    const char* what;
+    double vx0;       // velocity before (content units per second)
+    bool asleep;      // put to sleep before the set
+    double vx;        // velocity set
+  };
+  const Case cases[] = {
+      {"still, held still", 0, false, 0},
+      {"asleep, held still", 0, true, 0},
+      {"asleep, pushed", 0, true, 60},
+      {"moving, the same again", 60, false, 60},
+      {"moving, stopped", 60, false, 0},
+      {"moving, turned back", 60, false, -60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rect* ball = rect(0, 0);
+    Body* b = physics.addBody(ball, {BodyType::Dynamic, {ShapeDef::circle(5)}, "ball"});
+    b->setGravityScale(0);
+    b->setLinearVelocity(c.vx0, 0);
+    if (c.asleep) b->setAwake(false);
+    b->setLinearVelocity(c.vx, 0);
+    EXPECT_EQ(b->isAwake(), !c.asleep || c.vx != 0);
+    EXPECT_NEAR(b->linearVelocity().x, c.vx, 1e-4);
+    steps(30);
+    EXPECT_NEAR(ball->x, c.vx / 2, 0.01);
+    physics.removeBody(ball);
+  }
+}
+
 // A kinematic body moved a little by the game (a tween, a mover's tick)
 // glides there by velocity during the step; a long move or a paused world
 // puts it there. Either way it ends where it was put, plus its own motion,

@@ -417,5 +417,38 @@ TEST(Sprite, AdvanceSpritesReachesNestedGroups) {
   EXPECT_EQ(b->frame(), 2);
 }
 
+// The frame loop remembers which sprites are under the root it was given;
+// a group taken out of the tree, put back, or put under another root must
+// count at the very next step, however deep the sprite sits.
+TEST(Sprite, AdvanceSpritesFollowsTheTreeAsItChanges) {
+  Group root, other;
+  auto sheet = gridSheet(10, 10, 4);
+  const std::vector<Sequence> walk{seq({1, 2, 3, 4}, 400, LoopDirection::Forward, 0)};
+  Group* inner = root.make<Group>();
+  Sprite* s = inner->make<Group>()->make<Sprite>(sheet, walk);
+  Sprite* elsewhere = other.make<Sprite>(sheet, walk);
+  s->play();
+  elsewhere->play();
+  advanceSprites(root, 100);   // s: entry 2; elsewhere not under root
+  EXPECT_EQ(s->frame(), 2);
+  EXPECT_EQ(elsewhere->frame(), 1);
+
+  std::unique_ptr<DisplayObject> out = root.detach(inner);
+  advanceSprites(root, 100);
+  EXPECT_EQ(s->frame(), 2) << "a sprite taken out of the tree advanced";
+  root.insert(std::move(out));
+  advanceSprites(root, 100);
+  EXPECT_EQ(s->frame(), 3) << "a sprite put back did not advance";
+
+  other.insert(root.detach(inner));   // both now under `other`
+  advanceSprites(root, 100);
+  EXPECT_EQ(s->frame(), 3);
+  advanceSprites(other, 100);
+  EXPECT_EQ(s->frame(), 4);
+  EXPECT_EQ(elsewhere->frame(), 2);
+  advanceSprites(root, 100);
+  EXPECT_EQ(s->frame(), 4) << "the other root's answer was used for this one";
+}
+
 }  // namespace
 }  // namespace qm

@@ -60,7 +60,7 @@
 
 namespace {
 
-constexpr int kW = 540, kH = 960;
+constexpr int kW = 540, kH = 960;   // the window; the pairs also run at a phone's 1080 x 1920
 constexpr int kFrames = 600;   // frames of each run: ten seconds of play
 
 // The renderer in use, for the label: SDL's name for it and, for OpenGL,
@@ -86,7 +86,7 @@ struct Window {
   SDL_Window* w = nullptr;
   SDL_Renderer* r = nullptr;
   bool plain = false;   // pictures sampled plainly, as the game's window decides
-  bool open(benchmark::State& st) {
+  bool open(benchmark::State& st, int width = kW, int height = kH) {
     const char* d = std::getenv("DISPLAY");
     if (!d || !*d || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       st.SkipWithError("needs a display (DISPLAY=... with an X server such as Xvfb)");
@@ -96,7 +96,7 @@ struct Window {
     // game names none. Batching stays on should SDL_RENDER_DRIVER pick one,
     // so both sides keep drawing as the game does.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    w = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
+    w = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     // As the game's window asks for its renderer.
     r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!r) {
@@ -126,12 +126,12 @@ struct Window {
 // random draws are simulated.
 struct Bridge34 {
   std::unique_ptr<app::Harness> h;
-  Bridge34(SDL_Renderer* r, bool plain) {
+  Bridge34(SDL_Renderer* r, bool plain, int width = kW, int height = kH) {
     qm::setConsoleEcho(false);
     qm::Files::setBackgroundWrites(true);   // as in the window: settings written off the frame thread
     app::RunOptions o;
-    o.pixelW = kW;
-    o.pixelH = kH;
+    o.pixelW = width;
+    o.pixelH = height;
     o.assetsDir = QM_SOURCE_RES;
     o.startGame = false;
     h = std::make_unique<app::Harness>(o);
@@ -337,12 +337,12 @@ double wallMs() {
 }
 
 // The game's frames and the floor's in turns, in one window.
-void pairRun(benchmark::State& st, bool play) {
+void pairRun(benchmark::State& st, bool play, int width = kW, int height = kH) {
   Window win;
-  if (!win.open(st)) return;
+  if (!win.open(st, width, height)) return;
   FloorFrames frames(win.r, win.plain);
   {
-    Bridge34 rec(win.r, win.plain);   // a run of its own, recorded for the floor
+    Bridge34 rec(win.r, win.plain, width, height);   // a run of its own, recorded for the floor
     qm::Engine& e = rec.engine();
     e.prepareFrame();
     frames.capture(*e.renderer());
@@ -352,7 +352,7 @@ void pairRun(benchmark::State& st, bool play) {
       frames.capture(*e.renderer());
     }
   }
-  Bridge34 b(win.r, win.plain);   // the game, from the same start
+  Bridge34 b(win.r, win.plain, width, height);   // the game, from the same start
   qm::Engine& e = b.engine();
   e.prepareFrame();
   e.submitFrame();   // first draws (uploads) before the timing
@@ -412,5 +412,8 @@ void BM_WindowPair_Held(benchmark::State& st) { pairRun(st, false); }
 void BM_WindowPair_Play(benchmark::State& st) { pairRun(st, true); }
 QM_WINDOW_BENCH(BM_WindowPair_Held);
 QM_WINDOW_BENCH(BM_WindowPair_Play);
+// At a phone's pixel size (the X screen must be as tall: Xvfb -screen 0 1280x2048x24).
+void BM_WindowPair_Play_1080x1920(benchmark::State& st) { pairRun(st, true, 1080, 1920); }
+QM_WINDOW_BENCH(BM_WindowPair_Play_1080x1920);
 
 }  // namespace
