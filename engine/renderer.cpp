@@ -16,7 +16,10 @@ SDL_Color colorOf(const Color& c, double alpha) {
   auto ch = [](double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a * alpha)};
 }
-SDL_BlendMode sdlBlend(BlendMode b) { return b == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+SDL_BlendMode sdlBlend(BlendMode b, bool opaque) {
+  if (opaque) return SDL_BLENDMODE_NONE;
+  return b == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
 SDL_FPoint fp(const Vec2& v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
 
 void rectCorners(const Affine& t, double x1, double y1, double x2, double y2, Vec2 p[4]) {
@@ -34,19 +37,21 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r) {}
 
 Renderer::~Renderer() { dropRendererTextures(r_); }
 
-void Renderer::setBatch(Texture* t, SDL_Texture* tex, BlendMode blend) {
+void Renderer::setBatch(Texture* t, SDL_Texture* tex, BlendMode blend, bool opaque) {
   const std::uint64_t serial = t ? t->serial() : 0;
   if (!batches_.empty()) {
     const Batch& last = batches_.back();
-    if (batching_ && last.tex == tex && last.serial == serial && last.blend == blend) return;
+    if (batching_ && last.tex == tex && last.serial == serial && last.blend == blend && last.opaque == opaque)
+      return;
   }
-  batches_.push_back({tex, t, serial, blend, static_cast<int>(verts_.size()),
+  batches_.push_back({tex, t, serial, blend, opaque, static_cast<int>(verts_.size()),
                       static_cast<int>(indices_.size()), 0});
 }
 
 void Renderer::addQuad(Texture* t, SDL_Texture* tex, BlendMode blend, const Vec2 p[4], const float uv[8],
                        SDL_Color col) {
-  setBatch(t, tex, blend);
+  // Blending changes nothing where the picture and its colour are opaque.
+  setBatch(t, tex, blend, blend == BlendMode::Normal && col.a == 255 && t && t->opaque());
   const int first = static_cast<int>(indices_.size());
   const int base = static_cast<int>(verts_.size()) - batches_.back().firstVertex;
   auto same = [](double a, double b) { return std::fabs(a - b) < 1e-4; };
@@ -105,7 +110,7 @@ void Renderer::addQuad(Texture* t, SDL_Texture* tex, BlendMode blend, const Vec2
 }
 
 void Renderer::addTriangles(BlendMode blend, const std::vector<SDL_Vertex>& v) {
-  setBatch(nullptr, nullptr, blend);
+  setBatch(nullptr, nullptr, blend, false);
   Batch& b = batches_.back();
   const int base = static_cast<int>(verts_.size()) - b.firstVertex;
   for (std::size_t i = 0; i < v.size(); ++i) {
@@ -156,7 +161,7 @@ std::vector<Renderer::PreparedBatch> Renderer::prepared() const {
   for (std::size_t i = 0; i < batches_.size(); ++i) {
     const Batch& b = batches_[i];
     const int end = i + 1 < batches_.size() ? batches_[i + 1].firstVertex : static_cast<int>(verts_.size());
-    out.push_back({b.texture, b.blend, verts_.data() + b.firstVertex, end - b.firstVertex,
+    out.push_back({b.texture, b.blend, b.opaque, verts_.data() + b.firstVertex, end - b.firstVertex,
                    indices_.data() + b.firstIndex, b.indices});
   }
   return out;
@@ -182,8 +187,8 @@ void Renderer::submit() {
   }
   for (const Batch& b : batches_) {
     if (b.indices == 0) continue;
-    if (b.tex) SDL_SetTextureBlendMode(b.tex, sdlBlend(b.blend));
-    else SDL_SetRenderDrawBlendMode(r_, sdlBlend(b.blend));
+    if (b.tex) SDL_SetTextureBlendMode(b.tex, sdlBlend(b.blend, b.opaque));
+    else SDL_SetRenderDrawBlendMode(r_, sdlBlend(b.blend, b.opaque));
     const int nv = (&b == &batches_.back() ? static_cast<int>(verts_.size()) : (&b + 1)->firstVertex) -
                    b.firstVertex;
     SDL_RenderGeometry(r_, b.tex, verts_.data() + b.firstVertex, nv, indices_.data() + b.firstIndex,

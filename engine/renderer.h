@@ -2,7 +2,11 @@
 //
 // Every quad carries the full transform of its ancestors and per-vertex
 // colour (tint x alpha down the tree). Consecutive quads that share a
-// texture and blend mode are sent in one SDL_RenderGeometry call. Content
+// texture and blend mode are sent in one SDL_RenderGeometry call. A picture
+// with no transparent pixel, drawn normally at full opacity, is drawn with
+// blending off: the same pixels, without reading back what lies under it
+// (on a software rasteriser a full-screen background's blend is a sizeable
+// share of the frame). Content
 // units map to output pixels through the ContentArea (uniform scale, centred);
 // the bars outside the content area are cleared to black.
 #pragma once
@@ -45,6 +49,7 @@ class Renderer {
   struct PreparedBatch {
     const Texture* texture;   // null: untextured
     BlendMode blend;
+    bool opaque;              // drawn with blending off (an opaque picture at full opacity)
     const SDL_Vertex* vertices;
     int numVertices;
     const int* indices;       // into `vertices`
@@ -65,12 +70,13 @@ class Renderer {
     const Texture* texture;
     std::uint64_t serial;   // the Texture's, 0 for none
     BlendMode blend;
+    bool opaque;            // blending off
     int firstVertex, firstIndex, indices;
   };
   void addQuad(Texture* t, SDL_Texture* tex, BlendMode blend, const Vec2 p[4], const float uv[8],
                SDL_Color col);
   void addTriangles(BlendMode blend, const std::vector<SDL_Vertex>& v);
-  void setBatch(Texture* t, SDL_Texture* tex, BlendMode blend);
+  void setBatch(Texture* t, SDL_Texture* tex, BlendMode blend, bool opaque);
   std::uint64_t signature() const;
 
   SDL_Renderer* r_;

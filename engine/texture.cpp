@@ -137,6 +137,20 @@ SDL_Surface* makePlaceholder() {
   return s;
 }
 
+// Whether every pixel of an RGBA32 surface has alpha 255 (stops at the
+// first that has not: for most pictures a corner).
+bool allOpaque(const SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+  const Uint32 alpha = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    Uint32 all = alpha;
+    for (int x = 0; x < s->w; ++x) all &= row[x];
+    if (all != alpha) return false;
+  }
+  return true;
+}
+
 SDL_Surface* toRGBA(SDL_Surface* s) {
   if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
@@ -160,6 +174,7 @@ Texture::Texture(std::string label, SDL_Surface* surface) : file_(std::move(labe
   }
   w_ = surface_ ? surface_->w : 0;
   h_ = surface_ ? surface_->h : 0;
+  opaque_ = allOpaque(surface_);
 }
 
 Texture::~Texture() {
@@ -206,6 +221,7 @@ void Texture::load() {
     density_ = 1;
     surface_ = makePlaceholder();
   }
+  opaque_ = allOpaque(surface_);
   if (w_ < 0 || missing_) {
     w_ = surface_ ? surface_->w / density_ : 0;
     h_ = surface_ ? surface_->h / density_ : 0;

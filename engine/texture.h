@@ -49,6 +49,9 @@ class Texture {
   // read (which decodes to find out) or a decode already failed.
   bool failedSoFar() const { return missing_; }
   bool decoded() const { return loaded_; }
+  // Every pixel fully opaque (alpha 255), so the picture may be drawn
+  // without blending: found each time its pixels are decoded (false before).
+  bool opaque() const { return opaque_; }
   bool uploaded() const { return !gpu_.empty(); }   // some renderer holds a copy
   // Unique for the life of the process (an address can be reused).
   std::uint64_t serial() const { return serial_; }
@@ -69,6 +72,7 @@ class Texture {
   int w_ = -1, h_ = -1;
   int density_ = 1;
   bool loaded_ = false, missing_ = false;
+  bool opaque_ = false;
   SDL_Surface* surface_ = nullptr;
   std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> gpu_;
 };

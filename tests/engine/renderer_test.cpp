@@ -426,3 +426,62 @@ TEST_F(EngineTest, UnchangedFramesAreRecognisedAndEveryVisibleChangeIsNot) {
   EXPECT_EQ(viaHalves.b, plain.b);
   expectColor(plain, 255, 0, 0, 3);
 }
+
+// Pictures with no transparent pixel, drawn normally at full opacity, are
+// drawn with blending off; anything that lets what lies beneath show
+// through keeps it, and every case shows the same pixels over a red floor.
+TEST_F(EngineTest, OnlyOpaquePicturesAtFullOpacityDrawWithoutBlending) {
+  writePng(res("solid.png"), 4, 4, {0, 0, 255, 255});
+  {
+    // Blue, with one fully transparent pixel in a corner.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    const SDL_Rect corner{3, 3, 1, 1};
+    SDL_FillRect(s, &corner, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    IMG_SavePNG(s, res("holed.png").c_str());
+    SDL_FreeSurface(s);
+  }
+  // (Pictures let go of their decoded pixels once uploaded: the second pass
+  // draws from the renderer's copy, and the flag must have outlived them.)
+  Engine& e = start();
+  Canvas cv(320, 480);
+  Renderer rd(cv.sdl);
+  Group& root = e.stage().root();
+  Rect* floor = root.make<Rect>(320, 480);
+  floor->anchorX = floor->anchorY = 0;
+  floor->tint = {1, 0, 0, 1};
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(Image&)> set;
+    bool opaque;
+    int r, g, b;   // the picture's bottom-right pixel over the red floor
+  };
+  const Case cases[] = {
+      {"opaque picture", "solid.png", [](Image&) {}, true, 0, 0, 255},
+      {"tinted, still opaque", "solid.png", [](Image& i) { i.tint = {0.5, 0.5, 0.5, 1}; }, true, 0, 0, 128},
+      {"a transparent pixel", "holed.png", [](Image&) {}, false, 255, 0, 0},
+      {"faded", "solid.png", [](Image& i) { i.alpha = 0.5; }, false, 128, 0, 128},
+      {"tint with alpha", "solid.png", [](Image& i) { i.tint = {1, 1, 1, 0.5}; }, false, 128, 0, 128},
+      {"additive", "solid.png", [](Image& i) { i.blendMode = BlendMode::Add; }, false, 255, 0, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image* img = root.make<Image>(c.file, 40, 40);
+    img->anchorX = img->anchorY = 0;
+    img->x = 100;
+    img->y = 100;
+    c.set(*img);
+    for (int pass = 0; pass < 2; ++pass) {   // the first upload, then a frame drawn from the renderer's copy
+      rd.draw(e.stage().top(), e.content());
+      SDL_RenderFlush(cv.sdl);
+      const auto batches = rd.prepared();
+      ASSERT_EQ(batches.size(), 2u);
+      EXPECT_FALSE(batches[0].opaque) << "untextured";
+      EXPECT_EQ(batches[1].opaque, c.opaque);
+      expectColor(cv.at(139, 139), c.r, c.g, c.b, 4);
+      expectColor(cv.at(0, 0), 255, 0, 0);
+    }
+    img->removeSelf();
+  }
+}
