@@ -37,6 +37,7 @@ struct Registry {
     // A slot whose generation would wrap is retired rather than reused.
     if (++slots[i].gen != 0) r.freeSlots.push_back(i);
     --r.live;
+    ++r.removals;
   }
 };
 Registry registry() { return Registry{}; }

@@ -135,6 +135,9 @@ struct ObjectRegistry {
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
   std::size_t live = 0;
+  // Objects removed so far: while it stands still, every pointer to an
+  // object that was live when it was read is still good.
+  std::uint64_t removals = 0;
 
   DisplayObject* find(std::uint64_t id) const {
     const auto i = static_cast<std::uint32_t>(id);

@@ -39,7 +39,6 @@ void registerPreset(const std::string& name, const EmitterSettings& s) { presets
 
 Emitter::Emitter(Group* parent, EmitterSettings s) : settings(std::move(s)) {
   if (parent) group_ = parent->make<Group>();
-  live_.reserve(64);
 }
 
 Emitter::~Emitter() {
@@ -60,16 +59,60 @@ void Emitter::start() {
 void Emitter::stop() { running_ = false; }
 
 void Emitter::clean() {
-  for (std::size_t i = head_; i < live_.size(); ++i)
-    if (Image* img = live_[i].image.get()) img->removeSelf();
-  live_.clear();
+  for (std::size_t i = head_; i < ids_.size(); ++i)
+    if (DisplayObject* img = findObject(ids_[i])) img->removeSelf();
+  eraseFront(ids_.size());
   head_ = 0;
   for (Ref<Image>& r : spare_)
     if (Image* img = r.get()) img->removeSelf();
   spare_.clear();
 }
 
-std::size_t Emitter::liveCount() const { return live_.size() - head_; }
+std::size_t Emitter::liveCount() const { return ids_.size() - head_; }
+
+void Emitter::eraseFront(std::size_t n) {
+  auto drop = [n](auto& v) { v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n)); };
+  drop(ids_);
+  drop(imgs_);
+  drop(x_);
+  drop(y_);
+  drop(vx_);
+  drop(vy_);
+  drop(age_);
+  drop(scale_);
+  drop(alpha_);
+}
+
+void Emitter::dropRemoved() {
+  std::size_t keep = head_;
+  const std::size_t n = ids_.size();
+  for (std::size_t i = head_; i < n; ++i) {
+    auto* img = static_cast<Image*>(findObject(ids_[i]));
+    if (!img) continue;
+    if (keep != i) {
+      ids_[keep] = ids_[i];
+      x_[keep] = x_[i];
+      y_[keep] = y_[i];
+      vx_[keep] = vx_[i];
+      vy_[keep] = vy_[i];
+      age_[keep] = age_[i];
+      scale_[keep] = scale_[i];
+      alpha_[keep] = alpha_[i];
+    }
+    imgs_[keep] = img;
+    ++keep;
+  }
+  auto cut = [keep](auto& v) { v.resize(keep); };
+  cut(ids_);
+  cut(imgs_);
+  cut(x_);
+  cut(y_);
+  cut(vx_);
+  cut(vy_);
+  cut(age_);
+  cut(scale_);
+  cut(alpha_);
+}
 
 void Emitter::burst() {
   if (!group_) return;
@@ -144,81 +187,115 @@ void Emitter::spawn() {
   if (!s.tints.empty())
     img->tint = s.tints[static_cast<std::size_t>(r.range(0, static_cast<int>(s.tints.size()) - 1))];
 
-  Particle p;
-  p.image = img;
-  p.vx = s.speed * std::cos(dir * kPi / 180);
-  p.vy = s.speed * std::sin(dir * kPi / 180);
-  p.scale = s.scale;
-  live_.push_back(p);
+  ids_.push_back(img->id());
+  imgs_.push_back(img);
+  x_.push_back(px);
+  y_.push_back(py);
+  vx_.push_back(s.speed * std::cos(dir * kPi / 180));
+  vy_.push_back(s.speed * std::sin(dir * kPi / 180));
+  age_.push_back(0);
+  scale_.push_back(s.scale);
+  alpha_.push_back(img->alpha);
 }
 
 void Emitter::advance(double ms) {
   const EmitterSettings& s = settings;
-  const double steps = ms / kStepMs;
+  // A step of no time, or of a time that is not one, moves nothing.
+  const double dt = ms >= 0 ? ms : 0;
+  const double steps = dt / kStepMs;
   const double life = s.fadeIn + s.hold + s.fadeOut;
   const bool oneStep = std::fabs(steps - 1) < kEps;
   const double scaleMul = oneStep ? s.scaleRate : std::pow(s.scaleRate, steps);
-  // Copies of what the loop reads: the stores into the images could alias
-  // the settings, which would make the compiler load them again per particle.
   const double dv = s.gravity * steps;
   const double fadeIn = s.fadeIn, fadeOut = s.fadeOut, fadeInHold = s.fadeIn + s.hold;
   const double hold = s.hold, startAlpha = s.startAlpha;
+  // Ages never go below 0, so a fade of no length is never inside its
+  // stretch: its divisor only has to be harmless.
+  const double fadeInDiv = fadeIn > 0 ? fadeIn : 1, fadeOutDiv = fadeOut > 0 ? fadeOut : 1;
+  const bool fadesOut = fadeOut > 0;
 
-  // Move, fade and retire the live particles (in place, no allocation).
-  // A whole step (the frame loop's) moves by exactly the velocity: x * 1 is x.
-  const bool unitStep = steps == 1.0;
-  // Particles that go before any is kept move the front on; later ones
-  // (removed from outside, or a shorter life set mid-flight) close the gap.
-  std::size_t keep = head_;
-  const std::size_t n = live_.size();
-  Particle* const live = live_.data();
-  // Nothing in the loop makes or removes a display object, so the handle
-  // table stays where it is: look the images up in it directly.
-  const detail::ObjectRegistry::Slot* const slots = detail::g_objects.slots.data();
-  const std::size_t numSlots = detail::g_objects.slots.size();
-  for (std::size_t i = head_; i < n; ++i) {
-    Particle& p = live[i];
-    const std::uint64_t id = p.image.id();
-    const auto slot = static_cast<std::uint32_t>(id);
-    Image* img = slot < numSlots && slots[slot].gen == static_cast<std::uint32_t>(id >> 32)
-                     ? static_cast<Image*>(slots[slot].obj)
-                     : nullptr;
-    const bool gone = !img;   // removed from outside (its group was cleared)
-    if (!gone) p.age += ms;
-    if (gone || p.age >= life) {
-      if (!gone) {
-        img->isVisible = false;
-        spare_.push_back(p.image);
-      }
-      if (keep == head_) keep = head_ = i + 1;
-      continue;
-    }
-    const double age = p.age;
-    p.vy += dv;
-    if (unitStep) {
-      img->x += p.vx;
-      img->y += p.vy;
-    } else {
-      img->x += p.vx * steps;
-      img->y += p.vy * steps;
-    }
-    p.scale *= scaleMul;
-    img->xScale = img->yScale = p.scale;
-    if (age < fadeIn)
-      img->alpha = startAlpha + (1 - startAlpha) * (age / fadeIn);
-    else if (age < fadeInHold)
-      img->alpha = 1;
-    else
-      img->alpha = fadeOut > 0 ? std::max(0.0, 1 - (age - fadeIn - hold) / fadeOut) : 0;
-    if (keep != i) live[keep] = p;
-    ++keep;
+  // Images removed from outside (their group cleared) take their particles
+  // with them. Only a removal since the last check can have done that.
+  if (detail::g_objects.removals != checkedRemovals_) {
+    dropRemoved();
+    checkedRemovals_ = detail::g_objects.removals;
   }
-  live_.resize(keep);
-  if (head_ == keep) {
-    live_.clear();
+
+  // Age; the oldest run out first (they age alike, so those are in front).
+  std::size_t n = ids_.size();
+  {
+    double* const age = age_.data();
+    for (std::size_t i = head_; i < n; ++i) age[i] += dt;
+    while (head_ < n && age[head_] >= life) {
+      imgs_[head_]->isVisible = false;
+      spare_.emplace_back(imgs_[head_]);
+      ++head_;
+    }
+  }
+
+  // Move and fade the rest over the arrays (no image is touched here, so
+  // nothing aliases), then write them to their images.
+  {
+    double* __restrict const x = x_.data();
+    double* __restrict const y = y_.data();
+    const double* __restrict const vx = vx_.data();
+    double* __restrict const vy = vy_.data();
+    const double* __restrict const age = age_.data();
+    double* __restrict const scale = scale_.data();
+    double* __restrict const alpha = alpha_.data();
+    // A whole step (the frame loop's) moves by exactly the velocity: x * 1
+    // is x; without gravity the speeds stay as they are.
+    if (dv != 0)
+      for (std::size_t i = head_; i < n; ++i) vy[i] += dv;
+    if (steps == 1.0) {
+      for (std::size_t i = head_; i < n; ++i) {
+        x[i] += vx[i];
+        y[i] += vy[i];
+        scale[i] *= scaleMul;
+      }
+    } else {
+      for (std::size_t i = head_; i < n; ++i) {
+        x[i] += vx[i] * steps;
+        y[i] += vy[i] * steps;
+        scale[i] *= scaleMul;
+      }
+    }
+    // Alpha: startAlpha to 1 over the fade-in, 1 for the hold, 1 to 0 over
+    // the fade-out. Ages fall from the front to the back, so the particles
+    // fading out come first, then those holding, then those fading in:
+    // each stretch is found by halving and worked out in a loop of its own.
+    const double* const a0 = age + head_;
+    const double* const aN = age + n;
+    const double* const holding = std::partition_point(
+        a0, aN, [&](double a) { return a >= fadeIn && a >= fadeInHold; });
+    const double* const fadingIn = std::partition_point(holding, aN, [&](double a) { return a >= fadeIn; });
+    const std::size_t iHold = static_cast<std::size_t>(holding - age);
+    const std::size_t iIn = static_cast<std::size_t>(fadingIn - age);
+    // The fade-out is over (0) for the oldest, where 1 - elapsed / fadeOut
+    // is no longer above 0 (each step of it only falls as the age grows).
+    auto left = [&](double a) { return 1 - (a - fadeIn - hold) / fadeOutDiv; };
+    const std::size_t iOut =
+        fadesOut ? static_cast<std::size_t>(
+                       std::partition_point(a0, holding, [&](double a) { return !(0.0 < left(a)); }) - age)
+                 : iHold;
+    for (std::size_t i = head_; i < iOut; ++i) alpha[i] = 0;
+    for (std::size_t i = iOut; i < iHold; ++i) alpha[i] = 1 - (age[i] - fadeIn - hold) / fadeOutDiv;
+    for (std::size_t i = iHold; i < iIn; ++i) alpha[i] = 1;
+    for (std::size_t i = iIn; i < n; ++i) alpha[i] = startAlpha + (1 - startAlpha) * (age[i] / fadeInDiv);
+    Image* const* const imgs = imgs_.data();
+    for (std::size_t i = head_; i < n; ++i) {
+      Image* img = imgs[i];
+      img->x = x[i];
+      img->y = y[i];
+      img->xScale = img->yScale = scale[i];
+      img->alpha = alpha[i];
+    }
+  }
+  if (head_ == n) {
+    eraseFront(n);
     head_ = 0;
-  } else if (head_ >= 32 && 2 * head_ >= keep) {
-    live_.erase(live_.begin(), live_.begin() + static_cast<std::ptrdiff_t>(head_));
+  } else if (head_ >= 32 && 2 * head_ >= n) {
+    eraseFront(head_);
     head_ = 0;
   }
 

@@ -84,26 +84,30 @@ class Emitter {
   EmitterId id() const { return id_; }
 
  private:
-  struct Particle {
-    Ref<Image> image;
-    double vx = 0, vy = 0;   // content units per step
-    double age = 0;          // ms
-    double scale = 1;
-  };
   friend class Particles;
   Random& rng();
   EmitterId id_;
   void spawn();
+  // Forgets the particles whose image was removed from outside (their group
+  // cleared, say); the rest keep their order.
+  void dropRemoved();
+  // Drops the first `n` entries of every per-particle array.
+  void eraseFront(std::size_t n);
   Ref<Group> group_;
   bool running_ = false;
   double sinceBurst_ = 0;
   int cursor_ = 0;
   Random ownRandom_;
-  // Live particles, oldest first, from live_[head_] on. They age alike, so
-  // they run out from the front: the front moves on instead of the rest
-  // moving down, and the dead prefix is erased now and then.
-  std::vector<Particle> live_;
+  // Live particles, oldest first, from index head_ on, one entry each in
+  // every array below. They age alike, so they run out from the front: the
+  // front moves on instead of the rest moving down, and the dead prefix is
+  // erased now and then. The motion runs over the arrays (x, y, speeds,
+  // age, scale, alpha), then is written to the images in one pass.
+  std::vector<std::uint64_t> ids_;   // the images' handles
+  std::vector<Image*> imgs_;         // good while no display object has been removed since checked
+  std::vector<double> x_, y_, vx_, vy_, age_, scale_, alpha_;   // vx, vy: content units per step; age: ms
   std::size_t head_ = 0;
+  std::uint64_t checkedRemovals_ = 0;   // the display registry's removal count imgs_ was checked at
   std::vector<Ref<Image>> spare_;   // retired particle images, hidden, reused by spawn()
   std::shared_ptr<Texture> tex_;   // keeps the particle picture cached between bursts
   std::string texPath_;

@@ -182,6 +182,7 @@ void Sprite::play() {
     elapsed_ = (entry_ - 1) * entryMs();
   }
   if (!playing_) loopsDone_ = 0;
+  steadyUntil_ = 0;
   setPlaying(true);
 }
 
@@ -194,6 +195,7 @@ void Sprite::setSequence(const std::string& name) {
       entry_ = 1;
       elapsed_ = 0;
       loopsDone_ = 0;
+      steadyUntil_ = 0;
       setPlaying(false);
       finished_ = false;
       return;
@@ -206,6 +208,7 @@ void Sprite::setFrame(int entry) {
   int n = static_cast<int>(seqs_[seq_].frames.size());
   entry_ = std::clamp(entry, 1, n);
   elapsed_ = (entry_ - 1) * entryMs();   // continue forwards from this entry
+  steadyUntil_ = 0;
   finished_ = false;
 }
 
@@ -218,13 +221,14 @@ double Sprite::height() const { return currentFrame().frameH; }
 
 void Sprite::advance(double ms) {
   if (!playing_) return;
+  if (!(ms > 0)) return;   // also NaN
+  elapsed_ += ms;
+  if (elapsed_ < steadyUntil_) return;
   const Sequence& s = seqs_[seq_];
   const int n = static_cast<int>(s.frames.size());
   const double d = entryMs();
   const int period = periodEntries();
   const double loopMs = d * period;
-  if (!(ms > 0)) return;   // also NaN
-  elapsed_ += ms;
   if (elapsed_ + kEps >= loopMs) {
     const double passes = std::floor((elapsed_ + kEps) / loopMs);
     if (s.loopCount > 0 && loopsDone_ + passes >= s.loopCount) {
@@ -242,6 +246,11 @@ void Sprite::advance(double ms) {
   int k = static_cast<int>(std::floor(elapsed_ / d + kEps));
   k = std::clamp(k, 0, period - 1);
   entry_ = k < n ? k + 1 : 2 * n - 1 - k;
+  // The entry period k ends where elapsed / d + kEps reaches k + 1, the
+  // loop where elapsed + kEps reaches loopMs. Until a little before both
+  // (by far more than a rounding error), the sums above give this same
+  // entry and no loop end, so the advances in between only count time.
+  steadyUntil_ = std::min((k + 1 - 2 * kEps) * d, loopMs - 2 * kEps) * (1 - 1e-12);
 }
 
 void advanceSprites(Group& root, double ms) {

@@ -99,6 +99,9 @@ class Sprite : public DisplayObject {
   int entry_ = 1;
   bool playing_ = false;
   double elapsed_ = 0;     // ms since the current loop began
+  // Below this elapsed_ the entry shown stays and the loop goes on: an
+  // advance only counts the time (0 = work it out at the next advance).
+  double steadyUntil_ = 0;
   int loopsDone_ = 0;
   bool finished_ = false;
 };

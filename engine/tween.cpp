@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/engine.h"
@@ -226,6 +227,9 @@ struct Timers::Impl {
   std::vector<Tm> list;
   TimerId nextId = 1;
   double lastNow = 0;
+  // No timer of the list is due before this (cancelled ones may be): while
+  // the clock is short of it, an advance has nothing to fire.
+  double earliestDue = std::numeric_limits<double>::infinity();
   Tm* find(TimerId id) {
     for (auto& t : list)
       if (t.id == id && t.live()) return &t;
@@ -249,6 +253,7 @@ TimerId Timers::every(double ms, int count, std::function<void()> fn, DisplayObj
   t.fn = std::move(fn);
   t.owner = owner ? owner->id() : 0;
   t.life = currentOwner();
+  impl_->earliestDue = std::min(impl_->earliestDue, t.due);
   impl_->list.push_back(std::move(t));
   return impl_->list.back().id;
 }
@@ -276,6 +281,10 @@ std::size_t Timers::count() const {
 
 void Timers::advance(double nowMs) {
   impl_->lastNow = nowMs;
+  // Nothing due: the pass below would fire nothing. (Timers cancelled or
+  // ended since the last pass stay listed until the next; none of them
+  // counts or fires.)
+  if (impl_->earliestDue > nowMs + 1e-9) return;
   // Due timers that existed before this advance, by due time then creation.
   // Each fires at most once per advance; one made by a callback waits for
   // the next advance.
@@ -308,6 +317,8 @@ void Timers::advance(double nowMs) {
   }
   auto& l = impl_->list;
   l.erase(std::remove_if(l.begin(), l.end(), [](const Impl::Tm& t) { return !t.live(); }), l.end());
+  impl_->earliestDue = std::numeric_limits<double>::infinity();
+  for (const auto& t : l) impl_->earliestDue = std::min(impl_->earliestDue, t.due);
 }
 
 }  // namespace qm

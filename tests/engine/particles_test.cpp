@@ -315,6 +315,57 @@ TEST_F(ParticlesTest, SameSeedSameParticles) {
   EXPECT_EQ(run(), run());
 }
 
+// A particle whose image is removed from outside goes on its own: every
+// other particle moves, fades and retires exactly as in a twin emitter that
+// lost nothing, also when the removal falls between two of its advances
+// and while particles are being born and retired.
+TEST_F(ParticlesTest, AParticleRemovedFromOutsideLeavesTheOthersAsTheyWere) {
+  EmitterSettings s = haze();
+  s.fadeIn = 200;
+  s.hold = 50;
+  s.fadeOut = 300;
+  s.gravity = 0.05;
+  Emitter twin(&root, s), hit(&root, s);
+  twin.start();
+  hit.start();
+  // What an emitter shows, as a sorted list (images are reused, so their
+  // order in the group says nothing).
+  auto shown = [&](Emitter& e) {
+    std::vector<std::vector<double>> out;
+    for (Image* img : images(e))
+      if (img->isVisible) out.push_back({img->x, img->y, img->xScale, img->yScale, img->alpha});
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (int i = 0; i < 20; ++i) {
+    twin.advance(kStep);
+    hit.advance(kStep);
+  }
+  ASSERT_EQ(twin.liveCount(), hit.liveCount());
+  // Remove a middle particle of one of them.
+  std::vector<Image*> live;
+  for (Image* img : images(hit))
+    if (img->isVisible) live.push_back(img);
+  ASSERT_GE(live.size(), 5u);
+  live[live.size() / 2]->removeSelf();
+  bool twinStillHasIt = true;
+  for (int i = 0; i < 60; ++i) {
+    twin.advance(kStep);
+    hit.advance(kStep);
+    const auto want = shown(twin), got = shown(hit);
+    if (twinStillHasIt && want.size() == got.size() + 1) {
+      // The removed one's twin is still alive: all the others are as in the twin.
+      EXPECT_EQ(hit.liveCount() + 1, twin.liveCount()) << "step " << i;
+      EXPECT_TRUE(std::includes(want.begin(), want.end(), got.begin(), got.end())) << "step " << i;
+    } else {
+      twinStillHasIt = false;   // retired in both by now
+      EXPECT_EQ(got, want) << "step " << i;
+      EXPECT_EQ(hit.liveCount(), twin.liveCount()) << "step " << i;
+    }
+  }
+  EXPECT_FALSE(twinStillHasIt) << "the removed one's twin runs out within the run";
+}
+
 TEST_F(ParticlesTest, StallsAndHugeCountsStayBounded) {
   EmitterSettings s = items();
   s.interval = 10;

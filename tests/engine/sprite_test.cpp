@@ -365,6 +365,45 @@ TEST(Sprite, SetSequenceSwitchesToItsFirstEntryPaused) {
   EXPECT_FALSE(s.isPlaying());
 }
 
+// Between two entry changes an advance only counts the time. Whatever the
+// steps, a sprite must show the same entries, and end its loops at the same
+// step, as one made to work its entry out afresh at every step (play() on
+// a playing sprite only does that).
+TEST(Sprite, AdvancesBetweenEntryChangesShowWhatTheWholeSumShows) {
+  struct Case {
+    const char* what;
+    Sequence s;
+    std::vector<double> steps;   // ms, used in turn
+  };
+  const Case cases[] = {
+      {"seven entries a second, frame steps", seq(range(1, 7), 1000, LoopDirection::Forward, 0), {kStep}},
+      {"bounce, uneven steps", seq(range(1, 5), 700, LoopDirection::Bounce, 0), {kStep, 3, 40, 0.5}},
+      {"entries of exactly two steps", seq({1, 2, 3}, 100, LoopDirection::Forward, 0), {kStep}},
+      {"finite bounce", seq({3, 2, 1, 1, 1, 1, 1, 1}, 500, LoopDirection::Bounce, 3), {kStep}},
+      {"finite forward, long steps", seq(range(1, 6), 900, LoopDirection::Forward, 4), {kStep, 250, 1}},
+      {"no time given", seq({1, 2}, 0, LoopDirection::Forward, 0), {kStep, 5}},
+  };
+  for (const Case& c : cases) {
+    auto sheet = gridSheet(10, 10, 8);
+    Sprite quick(sheet, {c.s}), whole(sheet, {c.s});
+    quick.play();
+    whole.play();
+    for (int i = 0; i < 3000; ++i) {
+      const double ms = c.steps[static_cast<std::size_t>(i) % c.steps.size()];
+      if (whole.isPlaying()) whole.play();
+      quick.advance(ms);
+      whole.advance(ms);
+      ASSERT_EQ(quick.frame(), whole.frame()) << c.what << ", step " << i;
+      ASSERT_EQ(quick.isPlaying(), whole.isPlaying()) << c.what << ", step " << i;
+      ASSERT_EQ(quick.isFinished(), whole.isFinished()) << c.what << ", step " << i;
+      if (i == 1500) {   // a jump mid-way: both carry on from the entry set
+        quick.setFrame(2);
+        whole.setFrame(2);
+      }
+    }
+  }
+}
+
 TEST(Sprite, AdvanceSpritesReachesNestedGroups) {
   Group root;
   Group* inner = root.make<Group>();
