@@ -327,28 +327,34 @@ double msBetween(Uint64 a, Uint64 b) {
   return static_cast<double>(b - a) * 1000.0 / freq;
 }
 
-// Draws the frame if it shows anything new (or `force`), then presents it.
-// Sets `drawEnd` (after the draw calls) and returns whether it drew.
+// Pixels of the next scene's pictures handed to the renderer each frame
+// (decoded on their own thread meanwhile): about a millisecond of a software
+// rasteriser's upload; a 1x background goes over two frames, a 3x one over
+// fourteen, and no frame carries a whole scene's uploads.
+constexpr std::size_t kUploadAheadBytes = 1u << 20;
+
+// Draws the frame if it shows anything new (or `force`), then presents it;
+// either way hands some of the next scene's pictures to the renderer. Sets
+// `drawEnd` (after the draw calls and the uploads) and returns whether it drew.
 bool showFrame(WindowGame& g, bool force, Uint64& drawEnd) {
   const bool changed = g.engine->prepareFrame();
   if (!changed && !force) {
+    qm::uploadAhead(g.renderer, kUploadAheadBytes);
     drawEnd = SDL_GetPerformanceCounter();
     return false;
   }
   g.engine->submitFrame();
+  qm::uploadAhead(g.renderer, kUploadAheadBytes);
   drawEnd = SDL_GetPerformanceCounter();
   SDL_RenderPresent(g.renderer);
   return true;
 }
 
-// Every picture the game shows is decoded on a thread of its own while the
-// first screens play, so no later scene change waits for a decode.
-void prefetchPictures() {
+// The next scene's pictures are decoded on a thread of their own and handed
+// to the renderer a little each frame, so a scene change waits for neither.
+void decodeAhead() {
   qm::keepPixelsAfterUpload(false);   // the renderer's copy is the one drawn from
-  std::vector<std::string> pictures;
-  for (const std::string& a : essentialAssets())
-    if (a.size() > 4 && a.compare(a.size() - 4, 4, ".png") == 0) pictures.push_back(a);
-  qm::prefetchTextures(pictures);
+  qm::setDecodeAhead(true);
 }
 
 void openStats(const AppOptions& o, FrameStats& stats) {
@@ -435,7 +441,7 @@ int runWindow(const AppOptions& o, const char* argv0) {
       qm::Files::setBackgroundWrites(true);
     };
     l.gameStarted = [&](qm::Engine&) {
-      prefetchPictures();
+      decodeAhead();
       if (g.recorder.isOpen()) g.recorder.settings(settings_mgr::table());   // the replay starts from these
     };
     try {
@@ -561,7 +567,7 @@ int runScriptWindow(const AppOptions& o, const char* argv0, const std::vector<st
       run.pixelH = dh;
       Harness h(run);
       h.engine().attachRenderer(g.renderer);
-      prefetchPictures();
+      decodeAhead();
       FrameStats stats;
       openStats(o, stats);
       // Each step is shown as the window's loop would show it, then the
@@ -579,10 +585,12 @@ int runScriptWindow(const AppOptions& o, const char* argv0, const std::vector<st
         bool drew = false;
         if (h.engine().prepareFrame() || forceDraw) {
           h.engine().submitFrame();
+          qm::uploadAhead(g.renderer, kUploadAheadBytes);
           drawn = SDL_GetPerformanceCounter();
           SDL_RenderPresent(g.renderer);
           drew = true;
         } else {
+          qm::uploadAhead(g.renderer, kUploadAheadBytes);
           drawn = SDL_GetPerformanceCounter();
         }
         forceDraw = false;

@@ -96,7 +96,7 @@ struct SceneManager::Impl {
       log("scene", "the factory of " + n + " made no scene");
       return nullptr;
     }
-    textureCacheNextScene();   // what two scenes back used (and nobody holds) goes
+    textureCacheNextScene();   // what neither this scene nor the one expected next uses goes
     Scene* raw = sc.get();
     raw->name_ = n;
     raw->life_ = beginOwner();
@@ -272,7 +272,10 @@ void SceneManager::loadScene(const std::string& name) {
     log("scene", "no scene named " + name);
     return;
   }
+  const bool built = !impl_->find(name);
   impl_->ensure(name);
+  // Built ahead of its change: its pictures can be made ready before it shows.
+  if (built && impl_->find(name)) textureCacheSceneBuilt();
 }
 
 void SceneManager::removeScene(const std::string& name) { impl_->remove(name); }

@@ -31,18 +31,23 @@ std::set<Texture*>& liveTextures() {
 struct CacheEntry {
   std::shared_ptr<Texture> tex;
   std::uint64_t scene = 0;   // the scene generation that last asked for it
-  bool pinned = false;       // decoded ahead for the whole run (prefetchTextures)
-  // The game holds it: asked for by a scene and not yet past the point where
-  // the cache would let it go. Only a pinned picture outlives that point
-  // (then as decoded-ahead stock, not as something the game holds).
-  bool held = false;
+  bool expected = false;     // on the list of the scene expected next (expectPictures)
+  bool toUpload = false;     // to be handed to the renderer ahead of its first draw
 };
+#ifndef __EMSCRIPTEN__
+struct Prefetcher;
+Prefetcher& prefetcher();
+#endif
 std::map<std::string, CacheEntry>& cache() {
   liveTextures();   // made first so it is destroyed last: cached textures leave it at exit
+#ifndef __EMSCRIPTEN__
+  prefetcher();     // likewise: a cached texture takes itself off its queue at exit
+#endif
   static std::map<std::string, CacheEntry> c;
   return c;
 }
 std::uint64_t g_sceneGen = 0;
+bool g_decodeAhead = false;          // decode and upload the next scene's pictures ahead
 std::set<SDL_Renderer*> g_nearest;   // renderers that sample pictures without filtering
 bool g_keepPixels = false;           // keep a picture's pixels once it is uploaded
 std::uint64_t g_serial = 0;
@@ -52,10 +57,12 @@ std::uint64_t g_serial = 0;
 // that a scene change never waits for a decode). Only the file's pixels are
 // made there; everything else about a texture stays on the caller's thread.
 struct Prefetcher {
+  static constexpr std::size_t kMostReady = 2;   // decoded pictures waiting to be taken
   std::mutex m;
   std::condition_variable wake, done;
-  // Raw pointers: a queued picture's pinned cache entry keeps it alive, and
-  // the queue must not count as someone holding it.
+  // Raw pointers: a queued picture's cache entry keeps it alive (a texture
+  // that goes takes itself off first, forget), and the queue must not count
+  // as someone holding it.
   std::deque<Texture*> queue;
   std::map<const Texture*, SDL_Surface*> ready;   // decoded, not yet taken (null: failed)
   const Texture* busy = nullptr;
@@ -65,7 +72,9 @@ struct Prefetcher {
   void run() {
     std::unique_lock<std::mutex> lk(m);
     for (;;) {
-      wake.wait(lk, [&] { return quit || !queue.empty(); });
+      // Never far ahead of the uploads: decoded pixels that wait to be
+      // taken are memory on top of the renderer's copies.
+      wake.wait(lk, [&] { return quit || (!queue.empty() && ready.size() < kMostReady); });
       if (quit) break;
       Texture* t = queue.front();
       queue.pop_front();
@@ -103,7 +112,39 @@ struct Prefetcher {
     if (it == ready.end()) return false;
     out = it->second;
     ready.erase(it);
+    wake.notify_one();
     return true;
+  }
+  // The surface decoded for `t` if it is ready, without waiting.
+  bool tryTake(const Texture* t, SDL_Surface*& out) {
+    std::lock_guard<std::mutex> lk(m);
+    auto it = ready.find(t);
+    if (it == ready.end()) return false;
+    out = it->second;
+    ready.erase(it);
+    wake.notify_one();
+    return true;
+  }
+  void enqueue(Texture* t) {
+    {
+      std::lock_guard<std::mutex> lk(m);
+      if (busy == t || ready.count(t) || std::find(queue.begin(), queue.end(), t) != queue.end()) return;
+      queue.push_back(t);
+      if (!thread.joinable()) thread = std::thread([this] { run(); });
+    }
+    wake.notify_one();
+  }
+  // `t` goes: off the queue, its decoded pixels freed (waiting for a decode
+  // under way).
+  void forget(const Texture* t) {
+    std::unique_lock<std::mutex> lk(m);
+    queue.erase(std::remove(queue.begin(), queue.end(), t), queue.end());
+    done.wait(lk, [&] { return busy != t; });
+    auto it = ready.find(t);
+    if (it == ready.end()) return;
+    if (it->second) SDL_FreeSurface(it->second);
+    ready.erase(it);
+    wake.notify_one();
   }
   void stop() {
     {
@@ -124,6 +165,7 @@ Prefetcher& prefetcher() {
   static Prefetcher p;
   return p;
 }
+bool g_prefetcherUsed = false;   // forget() has nothing to do before the first enqueue
 #endif
 
 SDL_Surface* makePlaceholder() {
@@ -179,6 +221,10 @@ Texture::Texture(std::string label, SDL_Surface* surface) : file_(std::move(labe
 
 Texture::~Texture() {
   liveTextures().erase(this);
+#ifndef __EMSCRIPTEN__
+  if (g_prefetcherUsed && fromFile_) prefetcher().forget(this);
+#endif
+  if (partial_) SDL_DestroyTexture(partial_);
   for (auto& [r, t] : gpu_) SDL_DestroyTexture(t);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -248,6 +294,11 @@ SDL_Surface* Texture::surface() {
 SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
   for (auto& [rr, t] : gpu_)
     if (rr == r) return t;
+  if (partial_ && partialFor_ == r) {   // begun ahead: the rows still missing now
+    uploadSome(r, static_cast<std::size_t>(-1));
+    for (auto& [rr, t] : gpu_)
+      if (rr == r) return t;
+  }
   SDL_Surface* s = surface();
   if (!s) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
@@ -255,6 +306,11 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
     log("texture", "cannot upload " + file_ + ": " + SDL_GetError());
     return nullptr;
   }
+  uploaded(r, t);
+  return t;
+}
+
+void Texture::uploaded(SDL_Renderer* r, SDL_Texture* t) {
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   // Pictures are scaled to the output: filtered, unless the renderer asked
   // for plain sampling (a software rasteriser, where filtering costs a
@@ -268,7 +324,83 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
     surface_ = nullptr;
     loaded_ = false;
   }
-  return t;
+}
+
+bool Texture::takeDecodedAhead() {
+  if (loaded_) return true;
+#ifndef __EMSCRIPTEN__
+  SDL_Surface* s = nullptr;
+  if (g_prefetcherUsed && prefetcher().tryTake(this, s)) {
+    if (s) {
+      loaded_ = true;
+      surface_ = s;
+      opaque_ = allOpaque(s);
+      if (w_ < 0) {
+        w_ = s->w / density_;
+        h_ = s->h / density_;
+      }
+      return true;
+    }
+    load();   // the thread could not decode it: the decode here reports it
+    return true;
+  }
+#endif
+  return false;
+}
+
+std::size_t Texture::uploadSome(SDL_Renderer* r, std::size_t budget) {
+  for (auto& [rr, t] : gpu_)
+    if (rr == r) return 0;
+  if (partial_ && partialFor_ != r) {   // begun for another renderer: start again
+    SDL_DestroyTexture(partial_);
+    partial_ = nullptr;
+  }
+  if (!partial_) {
+    SDL_Surface* s = surface();
+    if (!s) return 0;
+    // Row by row only when the renderer takes the pixels as they are (what
+    // a whole upload would make too); else all at once, converted.
+    SDL_RendererInfo info;
+    bool same = false;
+    if (SDL_GetRendererInfo(r, &info) == 0)
+      for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == s->format->format) same = true;
+    const std::size_t whole = static_cast<std::size_t>(s->pitch) * s->h;
+    if (!same || whole <= budget || missing_ || SDL_MUSTLOCK(s)) {
+      SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+      if (!t) {
+        log("texture", "cannot upload " + file_ + ": " + SDL_GetError());
+        return whole;
+      }
+      uploaded(r, t);
+      return whole;
+    }
+    partial_ = SDL_CreateTexture(r, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    if (!partial_) {
+      log("texture", "cannot upload " + file_ + ": " + SDL_GetError());
+      return whole;
+    }
+    partialFor_ = r;
+    partialRows_ = 0;
+  }
+  SDL_Surface* s = surface_;
+  if (!s) {   // its pixels went (another renderer's upload): decode them again
+    s = surface();
+    if (!s) return 0;
+  }
+  const std::size_t pitch = static_cast<std::size_t>(s->pitch);
+  const int rows = static_cast<int>(std::clamp<std::size_t>(budget / std::max<std::size_t>(1, pitch), 1,
+                                                            static_cast<std::size_t>(s->h - partialRows_)));
+  const SDL_Rect band{0, partialRows_, s->w, rows};
+  SDL_UpdateTexture(partial_, &band, static_cast<const Uint8*>(s->pixels) + pitch * partialRows_, s->pitch);
+  partialRows_ += rows;
+  if (partialRows_ >= s->h) {
+    SDL_Texture* t = partial_;
+    partial_ = nullptr;
+    partialFor_ = nullptr;
+    uploaded(r, t);
+  }
+  return pitch * static_cast<std::size_t>(rows);
 }
 
 std::size_t Texture::pixelBytes() {
@@ -279,12 +411,17 @@ std::size_t Texture::pixelBytes() {
 
 std::size_t Texture::bytes() const {
   std::size_t n = surface_ ? static_cast<std::size_t>(surface_->pitch) * surface_->h : 0;
-  if (w_ > 0 && h_ > 0)   // each upload's copy, at the file's own pixel size
-    n += gpu_.size() * static_cast<std::size_t>(w_) * density_ * h_ * density_ * 4;
+  if (w_ > 0 && h_ > 0)   // each upload's copy (one under way too), at the file's own pixel size
+    n += (gpu_.size() + (partial_ ? 1 : 0)) * static_cast<std::size_t>(w_) * density_ * h_ * density_ * 4;
   return n;
 }
 
 void Texture::dropRenderer(SDL_Renderer* r) {
+  if (partial_ && partialFor_ == r) {
+    SDL_DestroyTexture(partial_);
+    partial_ = nullptr;
+    partialFor_ = nullptr;
+  }
   auto it = std::remove_if(gpu_.begin(), gpu_.end(), [&](auto& p) {
     if (p.first != r) return false;
     SDL_DestroyTexture(p.second);
@@ -349,54 +486,94 @@ CacheEntry& entryFor(const std::string& path) {
 std::shared_ptr<Texture> loadTexture(const std::string& path) {
   CacheEntry& e = entryFor(path);
   e.scene = g_sceneGen;
-  e.held = true;
   return e.tex;
 }
 
-void textureCacheNextScene() {
+namespace {
+// Lets go of every picture that nobody outside the cache holds, that the
+// scene expected next does not use and that nothing has asked for since the
+// latest scene was built (a burst's picture between two bursts, say).
+void trimCache() {
   auto& c = cache();
   for (auto it = c.begin(); it != c.end();) {
-    // Kept: asked for by the scene being left or the one before it (a level
-    // goes back and forth between two scenes), or still held by someone.
-    CacheEntry& e = it->second;
-    const bool keep = e.held && (e.scene + 1 >= g_sceneGen || e.tex.use_count() > 1);
+    const CacheEntry& e = it->second;
+    const bool keep = e.tex.use_count() > 1 || e.expected || e.scene == g_sceneGen;
     if (keep) ++it;
-    else if (e.pinned) {   // stays decoded ahead, but the game no longer holds it
-      e.held = false;
-      ++it;
-    } else it = c.erase(it);
+    else it = c.erase(it);
   }
-  ++g_sceneGen;
 }
 
-void prefetchTextures(const std::vector<std::string>& paths) {
+void decodeAhead(CacheEntry& e) {
+  e.toUpload = true;
 #ifndef __EMSCRIPTEN__
-  Prefetcher& p = prefetcher();
-  std::vector<Texture*> todo;
-  for (const std::string& path : paths) {
-    CacheEntry& e = entryFor(path);   // the variant a draw would use; no scene asked for it
-    e.pinned = true;
-    if (!e.tex->decoded()) todo.push_back(e.tex.get());
+  if (g_decodeAhead && !e.tex->decoded() && !e.tex->uploaded() && !e.tex->failedSoFar()) {
+    g_prefetcherUsed = true;
+    prefetcher().enqueue(e.tex.get());
   }
-  std::lock_guard<std::mutex> lk(p.m);
-  for (Texture* t : todo) p.queue.push_back(t);
-  if (!p.thread.joinable()) p.thread = std::thread([&p] { p.run(); });
-  p.wake.notify_one();
-#else
-  (void)paths;   // no threads: each picture is decoded at its first draw
 #endif
+}
+}  // namespace
+
+void textureCacheNextScene() {
+  trimCache();
+  ++g_sceneGen;
+  // The expected pictures are the new scene's, asked for or not yet: a
+  // picture it shows only later in its visit (a haze that starts after a
+  // quarter second) survives the list it hands over for the scene after it.
+  for (auto& [file, e] : cache())
+    if (e.expected) e.scene = g_sceneGen;
+}
+
+void textureCacheSceneBuilt() {
+  if (!g_decodeAhead) return;
+  for (auto& [file, e] : cache())
+    if (e.scene == g_sceneGen) decodeAhead(e);
+}
+
+void expectPictures(const std::vector<std::string>& paths) {
+  for (auto& [file, e] : cache()) e.expected = false;
+  for (const std::string& path : paths) {
+    CacheEntry& e = entryFor(path);
+    e.expected = true;
+    // Expected after its scene was built (the picker chooses a level once
+    // the bridge is loaded): it counts as that scene's.
+    e.scene = g_sceneGen;
+  }
+  trimCache();
+  if (!g_decodeAhead) return;
+  for (auto& [file, e] : cache())
+    if (e.expected) decodeAhead(e);
+}
+
+void setDecodeAhead(bool on) { g_decodeAhead = on; }
+
+std::size_t uploadAhead(SDL_Renderer* r, std::size_t budget) {
+  if (!r || !g_decodeAhead) return 0;
+  std::size_t spent = 0;
+  for (auto& [file, e] : cache()) {
+    if (!e.toUpload) continue;
+    if (spent >= budget) break;
+    Texture& t = *e.tex;
+    if (t.uploadedTo(r)) {
+      e.toUpload = false;
+      continue;
+    }
+    if (!t.takeDecodedAhead()) continue;   // still being decoded
+    spent += t.uploadSome(r, budget - spent);
+    if (t.uploadedTo(r)) e.toUpload = false;
+  }
+  return spent;
 }
 
 void clearTextureCache() {
 #ifndef __EMSCRIPTEN__
   prefetcher().stop();
 #endif
+  for (auto& [file, e] : cache()) e.expected = false;
   auto& c = cache();
   for (auto it = c.begin(); it != c.end();) {
-    if (it->second.tex.use_count() > 1) {
-      it->second.pinned = false;   // nothing is decoded ahead any more
-      ++it;
-    } else it = c.erase(it);
+    if (it->second.tex.use_count() > 1) ++it;
+    else it = c.erase(it);
   }
 }
 
@@ -421,7 +598,7 @@ std::vector<std::string> loadedTextureFiles() {
 std::size_t heldPictureBytes() {
   std::size_t n = 0;
   for (const auto& [file, e] : cache())
-    if (e.held && e.tex) n += e.tex->pixelBytes();
+    if (e.tex) n += e.tex->pixelBytes();
   return n;
 }
 

@@ -12,10 +12,15 @@
 // height() are always the 1x pixel size (what sizes and sheet layouts are
 // given in), its GPU texture has density() times as many pixels each way.
 //
-// The cache keeps a decoded picture across scenes: what the scene being built,
-// the current one and the one before it use stays resident (decoded once, at
-// first use; a level goes back and forth between two scenes), and a picture
-// none of them asked for is let go when the next scene is built.
+// The cache keeps what the current scene and the next one use: a picture
+// stays while anything holds it (a scene's objects, still on screen or on
+// their way out), while it is on the list of the scene expected next
+// (expectPictures), or when something asked for it since the latest scene
+// was built; the rest is let go when the next scene is built or expected.
+// A picture is decoded once, at its first use, while it stays; the windowed
+// game decodes the next scene's pictures ahead on a thread of its own and
+// hands them to the renderer a little each frame (uploadAhead), so that a
+// change of scene neither decodes nor uploads.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +58,11 @@ class Texture {
   // without blending: found each time its pixels are decoded (false before).
   bool opaque() const { return opaque_; }
   bool uploaded() const { return !gpu_.empty(); }   // some renderer holds a copy
+  bool uploadedTo(SDL_Renderer* r) const {
+    for (const auto& g : gpu_)
+      if (g.first == r) return true;
+    return false;
+  }
   // Unique for the life of the process (an address can be reused).
   std::uint64_t serial() const { return serial_; }
   SDL_Surface* surface();                  // RGBA32 pixels, loaded on first use
@@ -62,10 +72,17 @@ class Texture {
   // decoded or not: from the header, like width() and height().
   std::size_t pixelBytes();
   void dropRenderer(SDL_Renderer* r);
+  // Ahead of the first draw: takes the pixels the decoding thread has made
+  // (false while they are not ready), and hands about `budget` bytes of them
+  // to `r`, a band of rows at a time (the rest at the next call, or at once
+  // when a draw needs it). Returns the bytes handed over.
+  bool takeDecodedAhead();
+  std::size_t uploadSome(SDL_Renderer* r, std::size_t budget);
 
  private:
   void readSize();
   void load();
+  void uploaded(SDL_Renderer* r, SDL_Texture* t);
   std::string file_;
   std::uint64_t serial_;
   bool fromFile_ = false;   // its pixels can be decoded again from file_
@@ -75,6 +92,9 @@ class Texture {
   bool opaque_ = false;
   SDL_Surface* surface_ = nullptr;
   std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> gpu_;
+  SDL_Texture* partial_ = nullptr;        // an upload under way, for partialFor_
+  SDL_Renderer* partialFor_ = nullptr;
+  int partialRows_ = 0;                   // rows of it filled so far
 };
 
 // The directory resource-relative paths are resolved against (set by the Engine).
@@ -97,24 +117,36 @@ std::vector<std::string> loadedTextureFiles();
 // on what has been drawn, uploaded and decoded ahead so far.
 std::size_t textureMemoryBytes();
 // The memory the game's pictures take, the figure reported as "Texture
-// Memory Used": one RGBA copy (pixelBytes) of every picture the game holds,
-// i.e. every cached picture a scene asked for that the cache has not let go
-// of (see textureCacheNextScene), whether its pixels are decoded yet or not,
-// and whether they sit in the process or in the renderer. It follows only
-// what scenes have loaded, so a windowed run and a headless run of the same
-// script give the same figure at the same step: drawing, uploading, freeing
-// pixels after upload and decoding ahead (prefetchTextures) change nothing.
-// Text rasterised for drawing is a draw-time cache and is not counted.
+// Memory Used": one RGBA copy (pixelBytes) of every picture the cache keeps
+// (what the current and the next scene use, see above), whether its pixels
+// are decoded yet or not, and whether they sit in the process or in the
+// renderer. It follows only what the game has loaded and expects, so a
+// windowed run and a headless run of the same script give the same figure
+// at the same step: drawing, uploading, freeing pixels after upload and
+// decoding ahead change nothing in it. Text rasterised for drawing is a
+// draw-time cache and is not counted.
 std::size_t heldPictureBytes();
-// A scene is about to be built: pictures that neither of the last two
-// scenes asked for are let go unless something still holds them.
+// A scene is about to be built: what nothing holds, the next scene does not
+// expect and nothing asked for since the latest build is let go.
 void textureCacheNextScene();
-// Decodes these pictures (resource-relative paths) on a thread of their own,
-// ahead of their first draw, and keeps them for the whole run: the windowed
-// game, so that no scene change waits for a decode. A draw that comes first
-// takes the picture off the queue and decodes it itself. (Without threads:
-// nothing ahead, each picture is decoded at its first draw.)
-void prefetchTextures(const std::vector<std::string>& paths);
+// A scene has been built ahead of its change (loaded, not shown): the
+// pictures it asked for are decoded and uploaded ahead (when that is on).
+void textureCacheSceneBuilt();
+// The pictures (resource-relative paths) the scene expected next will show
+// and not yet asked for: they join the cache (and its figure), replacing
+// the previous list, and whatever nothing holds or expects any more is let
+// go. With decoding ahead on they are decoded on a thread of their own and
+// handed to the renderer by uploadAhead. A picture missing from the list
+// costs only its own decode and upload at its first draw.
+void expectPictures(const std::vector<std::string>& paths);
+// Decoding and uploading ahead on (the windowed game) or off (the default:
+// each picture is decoded at its first draw). Without threads it stays off.
+void setDecodeAhead(bool on);
+// Hands decoded pictures that are expected or belong to a scene built ahead
+// to `r`, about `budgetBytes` of pixels at most (a big picture goes over
+// several calls, a band of rows each); call once a frame. Returns the bytes
+// handed over.
+std::size_t uploadAhead(SDL_Renderer* r, std::size_t budgetBytes);
 // Lets go of every cached picture nobody else holds (the engine ends); stops
 // decoding ahead.
 void clearTextureCache();

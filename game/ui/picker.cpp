@@ -5,8 +5,10 @@
 #include <array>
 
 #include "engine/engine.h"
+#include "engine/texture.h"
 #include "game/main.h"
 #include "game/ui/menu_kit.h"
+#include "game/ui/play/pictures.h"
 #include "game/ui/screen.h"
 #include "game/ui/screens.h"
 #include "game/util/progress.h"
@@ -297,6 +299,7 @@ class Picker : public Screen {
     sm.loadScene("bridge");
     put_back();
     const int n = progress::choose_level(page_, s);
+    qm::expectPictures(play::bridge_pictures(n));   // ready before the cross-fade brings them in
     ANAL::log("picker", "play", n);
     menu_kit::press(number_[s - 1], 0.55, 0.95, 0.6, 1, 150, 150);
     menu_kit::press(button_[s - 1], 0.6, 0.55, 0.65, 0.6, 150, 150, [this] {

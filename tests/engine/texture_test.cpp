@@ -152,49 +152,61 @@ TEST_F(TextureCacheTest, SizeChecksDecodeNothingAndDrawingDecodesOnce) {
   EXPECT_EQ(loadTexture("gfx/sheet.png"), sheet->texture()) << "one picture per path";
 }
 
-// Pictures stay decoded while the scenes that use them come and go, up to
-// two scenes back; older ones nobody holds are let go, and the memory
-// figure drops with them.
-TEST_F(TextureCacheTest, DecodedPicturesOutliveTheirSceneForTwoSceneChanges) {
+// The cache keeps what the current scene and the one expected next use: a
+// level going back and forth between two scenes decodes each picture once,
+// a picture neither of them uses goes, and one something holds never goes.
+TEST_F(TextureCacheTest, KeepsWhatTheCurrentAndTheExpectedSceneUse) {
   start();
   const std::size_t base = textureMemoryBytes();   // what other tests left resident
   addScene("bridge", {"gfx/sheet.png"});
   addScene("cave", {"gfx/other.png"});
   addScene("menu", {"gfx/third.png"});
+  const std::size_t B = 64u * 32 * 4, C = 16u * 16 * 4;
   go("bridge");
   Texture* bridgePic = loadTexture("gfx/sheet.png").get();
   bridgePic->surface();   // drawn once
-  const std::size_t bridgeBytes = 64u * 32 * 4;
+  expectPictures({"gfx/other.png"});
   go("cave");
-  loadTexture("gfx/other.png")->surface();
-  go("bridge");   // back again: the same decoded picture, not a new decode
+  Texture* cavePic = loadTexture("gfx/other.png").get();
+  cavePic->surface();
+  expectPictures({"gfx/sheet.png"});   // back to the bridge next
+  go("bridge");   // the same decoded picture, not a new decode
   EXPECT_EQ(loadTexture("gfx/sheet.png").get(), bridgePic);
   EXPECT_TRUE(bridgePic->decoded());
+  expectPictures({"gfx/other.png"});
   go("cave");
+  EXPECT_EQ(loadTexture("gfx/other.png").get(), cavePic);
+  EXPECT_TRUE(cavePic->decoded());
+  EXPECT_EQ(textureMemoryBytes(), base + B + C) << "bridge and cave pictures kept";
+  EXPECT_EQ(eng->textureBytes(), B + C);
+  expectPictures({"gfx/third.png"});   // the menu next: the bridge's picture goes
+  EXPECT_EQ(textureMemoryBytes(), base + C);
+  EXPECT_EQ(eng->textureBytes(), C + 8u * 8 * 4) << "the expected picture counts before it is shown";
   go("menu");
-  EXPECT_EQ(textureMemoryBytes(), base + bridgeBytes + 16u * 16 * 4) << "bridge and cave pictures kept";
+  expectPictures({});
   go("cave");
-  go("menu");   // the bridge was last used three scenes ago and nobody holds it
-  EXPECT_EQ(textureMemoryBytes(), base + 16u * 16 * 4) << "only what cave and menu use stays";
+  EXPECT_EQ(eng->textureBytes(), C + 8u * 8 * 4) << "what the scene being left asked for stays a scene longer";
+  go("bridge");
+  EXPECT_EQ(eng->textureBytes(), B + C);
 
   // A picture something still holds is never dropped.
-  auto held = loadTexture("gfx/sheet.png");
+  auto held = loadTexture("gfx/third.png");
   held->surface();
-  go("cave");
-  go("menu");
-  go("cave");
-  EXPECT_EQ(loadTexture("gfx/sheet.png"), held);
+  for (const char* s : {"cave", "bridge", "cave"}) {
+    go(s);
+    expectPictures({});
+  }
+  EXPECT_EQ(loadTexture("gfx/third.png"), held);
   EXPECT_TRUE(held->decoded());
 }
 
-
 // The reported figure ("Texture Memory Used") follows what the scenes have
-// loaded and nothing else: the same sequence of scene changes gives the same
-// figures whether nothing is drawn (headless), everything is drawn at once,
-// pictures are decoded ahead on their thread (one of them never shown), or
-// uploaded to a renderer that then holds the only copy (the window).
+// loaded and expect and nothing else: the same sequence of scene changes
+// gives the same figures whether nothing is drawn (headless), everything is
+// drawn at once, pictures are decoded ahead on their thread, or decoded
+// ahead and uploaded a band at a time to a renderer that then holds the
+// only copy (the window).
 TEST_F(TextureCacheTest, ReportedFigureDependsOnWhatScenesLoadedNotOnDrawingOrDecodingAhead) {
-  savePng(res("gfx/fourth.png"), 32, 32);   // decoded ahead, never asked for by a scene
   struct Mode {
     const char* what;
     bool draw, ahead, upload;
@@ -206,11 +218,13 @@ TEST_F(TextureCacheTest, ReportedFigureDependsOnWhatScenesLoadedNotOnDrawingOrDe
       {"decoded ahead, uploaded, own pixels freed", true, true, true},
   };
   const char* sceneOrder[] = {"bridge", "cave", "bridge", "cave", "menu", "cave", "menu", "bridge"};
-  // bridge 64x32, cave 16x16, menu 8x8, RGBA; a picture goes once no scene
-  // of the last two asked for it (here the bridge's, at the second "cave"
-  // after "menu"), and comes back when asked for again.
+  const std::map<std::string, std::string> pictureOf = {
+      {"bridge", "gfx/sheet.png"}, {"cave", "gfx/other.png"}, {"menu", "gfx/third.png"}};
+  // bridge 64x32, cave 16x16, menu 8x8, RGBA. Each scene expects the next
+  // one's picture (the last expects nothing); a picture goes once nothing
+  // holds or expects it and the scene that asked for it has been left.
   const std::size_t B = 64 * 32 * 4, C = 16 * 16 * 4, M = 8 * 8 * 4;
-  const std::size_t expected[] = {B, B + C, B + C, B + C, B + C + M, C + M, C + M, B + C + M};
+  const std::size_t expected[] = {B + C, B + C, B + C, C + M, C + M, C + M, B + M, B};
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.what);
     eng.reset();
@@ -218,25 +232,28 @@ TEST_F(TextureCacheTest, ReportedFigureDependsOnWhatScenesLoadedNotOnDrawingOrDe
     addScene("bridge", {"gfx/sheet.png"});
     addScene("cave", {"gfx/other.png"});
     addScene("menu", {"gfx/third.png"});
-    const std::map<std::string, std::string> pictureOf = {
-        {"bridge", "gfx/sheet.png"}, {"cave", "gfx/other.png"}, {"menu", "gfx/third.png"}};
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = m.upload ? SDL_CreateSoftwareRenderer(target) : nullptr;
     if (m.upload) {
       ASSERT_NE(r, nullptr) << SDL_GetError();
       keepPixelsAfterUpload(false);
     }
-    if (m.ahead) prefetchTextures({"gfx/sheet.png", "gfx/other.png", "gfx/third.png", "gfx/fourth.png"});
+    setDecodeAhead(m.ahead);
     EXPECT_EQ(eng->textureBytes(), 0u) << "no scene has asked for anything yet";
     for (std::size_t i = 0; i < std::size(sceneOrder); ++i) {
       go(sceneOrder[i]);
+      expectPictures(i + 1 < std::size(sceneOrder) ? std::vector<std::string>{pictureOf.at(sceneOrder[i + 1])}
+                                                   : std::vector<std::string>{});
       if (m.draw) {
+        if (r)
+          for (int k = 0; k < 50; ++k) uploadAhead(r, 1000);   // a few rows a call
         Texture* t = loadTexture(pictureOf.at(sceneOrder[i])).get();
         if (r) ASSERT_NE(t->sdlTexture(r), nullptr);
         else ASSERT_NE(t->surface(), nullptr);
       }
       EXPECT_EQ(eng->textureBytes(), expected[i]) << "after scene " << i << ", " << sceneOrder[i];
     }
+    setDecodeAhead(false);
     if (r) {
       dropRendererTextures(r);
       SDL_DestroyRenderer(r);
@@ -251,36 +268,115 @@ TEST_F(TextureCacheTest, ReportedFigureDependsOnWhatScenesLoadedNotOnDrawingOrDe
 namespace qm {
 namespace {
 
-// Pictures decoded ahead on their own thread are the same pictures a draw
-// would decode (a draw that comes first simply decodes it itself), they
-// stay through any number of scene changes, and a missing one is still
-// reported once, at its first use, and drawn as the placeholder.
-TEST_F(TextureCacheTest, PicturesDecodedAheadAreTheOnesDrawnAndStayForTheRun) {
+// A picture with a different colour in every pixel, so a band uploaded
+// at the wrong rows shows.
+void saveGradient(const std::string& path, int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] =
+          SDL_MapRGBA(s->format, static_cast<Uint8>(x * 4), static_cast<Uint8>(y * 3), static_cast<Uint8>(x ^ y), 255);
+  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+// Reads back what `t` draws as on a software renderer of its size.
+std::vector<Uint32> drawnPixels(SDL_Renderer* r, SDL_Surface* target, SDL_Texture* t) {
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  SDL_RenderClear(r);
+  SDL_RenderCopy(r, t, nullptr, nullptr);
+  SDL_RenderFlush(r);
+  const auto* px = static_cast<const Uint32*>(target->pixels);
+  return std::vector<Uint32>(px, px + target->w * target->h);
+}
+
+// Pictures expected next are decoded on their own thread and uploaded a
+// band of rows at a time: what the renderer then draws is what a whole
+// upload of the same file draws; a draw that comes first finishes the
+// upload itself; an expected picture that nobody needs any more goes, even
+// while queued or being decoded; and a missing one is still reported once,
+// at its first use, and drawn as the placeholder.
+TEST_F(TextureCacheTest, PicturesUploadedAheadAreTheOnesAWholeUploadGives) {
   start();
   addScene("a", {});
   addScene("b", {});
+  saveGradient(res("gfx/grad.png"), 40, 30);
+  saveGradient(res("gfx/grad2.png"), 40, 30);
   takeEvents();
-  prefetchTextures({"gfx/sheet.png", "gfx/other.png", "gfx/absent.png"});
-  auto sheet = loadTexture("gfx/sheet.png");
-  SDL_Surface* s = sheet->surface();   // whether the thread got there first or not
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->w, 64);
-  EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_RGBA32);
-  EXPECT_FALSE(sheet->missing());
-  for (int i = 0; i < 3; ++i) {
-    go("a");
-    go("b");
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(r, nullptr) << SDL_GetError();
+  setDecodeAhead(true);
+  keepPixelsAfterUpload(true);   // the same picture uploaded whole, below, from its own pixels
+  go("a");
+  expectPictures({"gfx/grad.png", "gfx/grad2.png"});
+  auto grad = loadTexture("gfx/grad.png");
+  for (int i = 0; i < 2000 && !grad->uploadedTo(r); ++i) {
+    uploadAhead(r, 40 * 4 * 7);   // seven rows a call: five bands, the last short
+    if (!grad->uploadedTo(r)) SDL_Delay(1);   // the thread is still decoding
   }
-  EXPECT_EQ(loadTexture("gfx/sheet.png"), sheet) << "kept for the run";
-  EXPECT_EQ(loadTexture("gfx/other.png")->width(), 16);
-  EXPECT_TRUE(loadTexture("gfx/other.png")->surface());
+  ASSERT_TRUE(grad->uploadedTo(r));
+  EXPECT_TRUE(grad->opaque()) << "found opaque as a decode here would, so it is drawn without blending";
+  SDL_Texture* whole = SDL_CreateTextureFromSurface(r, grad->surface());
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(drawnPixels(r, target, grad->sdlTexture(r)), drawnPixels(r, target, whole));
+  SDL_DestroyTexture(whole);
+
+  // Half uploaded, then drawn: the draw finishes it.
+  auto grad2 = loadTexture("gfx/grad2.png");
+  SDL_Surface* own = grad2->surface();   // waits for the thread, or decodes it here
+  ASSERT_NE(own, nullptr);
+  EXPECT_GT(grad2->uploadSome(r, 40 * 4 * 5), 0u);
+  EXPECT_FALSE(grad2->uploadedTo(r));
+  SDL_Texture* t2 = grad2->sdlTexture(r);
+  ASSERT_NE(t2, nullptr);
+  whole = SDL_CreateTextureFromSurface(r, grad2->surface());
+  EXPECT_EQ(drawnPixels(r, target, t2), drawnPixels(r, target, whole));
+  SDL_DestroyTexture(whole);
+
+  // A picture its scene shows only later in the visit, after that scene has
+  // handed over the list of the scene after it, is still the one uploaded
+  // ahead (not let go with the list and decoded again).
+  expectPictures({"gfx/sheet.png"});
+  Texture* late = loadTexture("gfx/sheet.png").get();
+  for (int i = 0; i < 2000 && !late->uploadedTo(r); ++i) {
+    uploadAhead(r, 1 << 20);
+    if (!late->uploadedTo(r)) SDL_Delay(1);
+  }
+  ASSERT_TRUE(late->uploadedTo(r));
+  go("b");
+  expectPictures({"gfx/third.png"});
+  EXPECT_TRUE(loadTexture("gfx/sheet.png")->uploadedTo(r)) << "decoded and uploaded once";
+
+  // Expected, then not: gone once their scene is left, queued or not (nothing else holds them).
+  grad.reset();
+  grad2.reset();
+  for (int i = 0; i < 20; ++i) {
+    expectPictures({"gfx/sheet.png", "gfx/other.png", "gfx/third.png"});
+    expectPictures({});
+  }
+  go("a");
+  go("b");   // two scenes on, nothing asked for them
+  EXPECT_EQ(textureCacheSize(), 0u);
   EXPECT_TRUE(takeEvents().console.empty());
+
+  expectPictures({"gfx/absent.png"});
+  for (int i = 0; i < 20; ++i) uploadAhead(r, 1 << 20);
   auto absent = loadTexture("gfx/absent.png");
   EXPECT_TRUE(absent->missing());
   EXPECT_EQ(absent->width(), 16) << "the placeholder";
   const auto lines = takeEvents().console;
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("gfx/absent.png"), std::string::npos) << lines[0];
+
+  absent.reset();
+  expectPictures({});
+  setDecodeAhead(false);
+  keepPixelsAfterUpload(false);
+  dropRendererTextures(r);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(target);
 }
 
 }  // namespace

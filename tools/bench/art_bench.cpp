@@ -22,6 +22,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "game/ui/play/pictures.h"
 
 namespace {
 
@@ -104,19 +105,24 @@ void BM_RawLoadFirstFrameFiles(benchmark::State& st) {
 }
 BENCHMARK(BM_RawLoadFirstFrameFiles)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// Every level of world 5 (the last, its creatures the most): its bridge and
-// its cave, each drawn, one after the other, with the peaks of the texture
-// memory (decoded pixels and the renderers' copies, textureMemoryBytes), the
-// heap and the process's resident memory. With
-// QM_GL_DISPLAY set the frames are drawn by SDL's OpenGL renderer on that X
-// display (as the windowed game draws; the driver's texture memory is then
-// part of the resident figure but not of the others), else by the software
-// renderer (which holds a copy of every texture itself).
+// Every level of a world (world 5, the last, has the most creatures): its
+// bridge and its cave, each drawn, one after the other, with the peaks of
+// the texture memory (decoded pixels and the renderers' copies,
+// textureMemoryBytes), the heap and the process's resident memory. Each
+// bridge expects its cave's pictures (the game does that) and each cave the
+// next bridge's (as its exit does). With QM_GL_DISPLAY set the frames are
+// drawn by SDL's OpenGL renderer on that X display as the windowed game
+// draws: the next scene's pictures decoded ahead and uploaded a little each
+// frame, the pixels let go once uploaded (the driver's texture memory is
+// then part of the resident figure but not of the others). Else by the
+// software renderer, as a headless run draws its screenshots (which holds a
+// copy of every texture itself). Arguments: art density, world.
 void BM_WorldPeakMemory(benchmark::State& st) {
   qm::setConsoleEcho(false);
   double peakTex = 0, peakHeap = 0, peakRss = 0, startRss = 0;
   const char* display = std::getenv("QM_GL_DISPLAY");
   const bool gl = display && *display;
+  const int world = static_cast<int>(st.range(1));
   SDL_Window* window = nullptr;
   if (gl) {
     setenv("DISPLAY", display, 1);
@@ -133,12 +139,17 @@ void BM_WorldPeakMemory(benchmark::State& st) {
                          : SDL_CreateSoftwareRenderer(surface);
     SDL_Texture* target = gl ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
     if (target) SDL_SetRenderTarget(r, target);
+    qm::keepPixelsAfterUpload(false);
+    qm::setDecodeAhead(gl);
     {
       startRss = residentMB();
       app::Harness h(phone(static_cast<int>(st.range(0))));
       h.engine().attachRenderer(r);
       auto sample = [&] {
         h.engine().draw();
+        // The frames between two samples hand over their share of the
+        // next scene's pictures (24 frames of the window's budget).
+        if (gl) qm::uploadAhead(r, 24u << 20);
         SDL_RenderFlush(r);
         peakTex = std::max(peakTex, static_cast<double>(qm::textureMemoryBytes()) / (1024.0 * 1024.0));
         peakHeap = std::max(peakHeap, static_cast<double>(qm::Engine::heapBytes()) / (1024.0 * 1024.0));
@@ -146,10 +157,16 @@ void BM_WorldPeakMemory(benchmark::State& st) {
       };
       h.wait(3500);
       sample();
-      for (int level = 29; level <= 35; ++level) {
+      for (int level = 7 * world - 6; level <= 7 * world; ++level) {
         h.set("on_deck", level);
         h.set("level", level);
+        qm::expectPictures(play::bridge_pictures(level));
+        for (int i = 0; i < 4; ++i) {
+          h.wait(100);
+          sample();
+        }
         for (const char* scene : {"bridge", "cave"}) {
+          if (level % 7 == 0 && std::string(scene) == "cave") break;
           h.gotoScene(scene, qm::Effect::None, 0);
           for (int i = 0; i < 4; ++i) {
             h.wait(400);
@@ -159,6 +176,7 @@ void BM_WorldPeakMemory(benchmark::State& st) {
       }
       h.engine().attachRenderer(nullptr);
     }
+    qm::setDecodeAhead(false);
     if (target) SDL_DestroyTexture(target);
     SDL_DestroyRenderer(r);
     if (surface) SDL_FreeSurface(surface);
@@ -172,6 +190,10 @@ void BM_WorldPeakMemory(benchmark::State& st) {
   st.counters["peak_resident_MB"] = peakRss;
   st.counters["resident_before_MB"] = startRss;
 }
-BENCHMARK(BM_WorldPeakMemory)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldPeakMemory)
+    ->ArgsProduct({{1, 2, 3}, {1, 5}})
+    ->ArgNames({"density", "world"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,10 +8,13 @@
 #
 # GAME defaults to build-release/quillmarch (build it Release first), SCRIPT
 # to level 1 played through, its bridge then its cave (made from the two
-# scenario scripts), DISPLAY_NUMBER to 94. Needs Xvfb (Debian: xvfb) and
+# scenario scripts); "world:N" walks every level of world N, each bridge and
+# cave entered directly for two seconds. DISPLAY_NUMBER defaults to 94. Needs Xvfb (Debian: xvfb) and
 # taskset; installs nothing. A frame's time is its update, draw and present;
 # "around a scene change" is from 3 frames before the first frame of the new
-# scene to 10 after it.
+# scene to 10 after it. Environment: QM_FRAMES_SIZE (window size, default
+# 540x960; the virtual screen is made big enough for it), QM_FRAMES_KEEP (a
+# file to copy the per-frame table to).
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 game=${1:-$here/build-release/quillmarch}
@@ -29,6 +32,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+case "$script" in
+  world:[1-5])
+    # Every level of a world: its bridge, then its cave, two seconds each.
+    w=${script#world:}
+    script=$work/world$w.qms
+    for level in $(seq $((7 * w - 6)) $((7 * w))); do
+      echo "set on_deck $level"
+      echo "set level $level"
+      echo "goto bridge"
+      echo "wait 2000"
+      if [ $((level % 7)) -ne 0 ]; then
+        echo "goto cave"
+        echo "wait 2000"
+      fi
+    done >"$script"
+    ;;
+esac
 if [ -z "$script" ]; then
   script=$work/level1.qms
   scen=$here/tests/scenarios
@@ -38,7 +58,11 @@ if [ -z "$script" ]; then
   } >"$script"
 fi
 
-Xvfb ":$disp" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+size=${QM_FRAMES_SIZE:-540x960}
+sw=$(( ${size%x*} + 200 )); sh=$(( ${size#*x} + 200 ))
+[ "$sw" -lt 1280 ] && sw=1280
+[ "$sh" -lt 1024 ] && sh=1024
+Xvfb ":$disp" -screen 0 "${sw}x${sh}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 50); do
   [ -e "/tmp/.X11-unix/X$disp" ] && break
@@ -47,18 +71,19 @@ done
 
 stats=$work/frames.tsv
 DISPLAY=":$disp" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-  taskset -c 0,1 /usr/bin/time -f "%U %S %e" -o "$work/time" \
-  "$game" --script "$script" --window --size 540x960 --data-dir "$work/data" \
+  taskset -c 0,1 /usr/bin/time -f "%U %S %e %M" -o "$work/time" \
+  "$game" --script "$script" --window --size "$size" --data-dir "$work/data" \
   --frame-stats "$stats" >/dev/null 2>"$work/stderr" || {
   echo "window_frames: the game failed:" >&2
   cat "$work/stderr" >&2
   exit 1
 }
+[ -n "${QM_FRAMES_KEEP:-}" ] && cp "$stats" "$QM_FRAMES_KEEP"
 
 python3 - "$stats" "$work/time" <<'EOF'
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1]), delimiter='\t'))
-user, system, wall = (float(x) for x in open(sys.argv[2]).read().split())
+user, system, wall, peak_kb = (float(x) for x in open(sys.argv[2]).read().split())
 work = [float(r['update_ms']) + float(r['draw_ms']) + float(r['present_ms']) for r in rows]
 drawn = sum(1 for r in rows if r['drew'] == '1')
 def pct(v, p):
@@ -70,6 +95,7 @@ print(f"frame time (update + draw + present), ms: p50 {pct(steady, 50):.2f}  p99
       f"  longest {max(steady):.2f} (frame {steady.index(max(steady)) + 1})  first frame {work[0]:.2f}")
 print(f"process CPU per frame: {(user + system) * 1000 / max(1, len(rows)):.2f} ms"
       f" (user {user:.2f} s, system {system:.2f} s)")
+print(f"peak resident memory: {peak_kb / 1024:.1f} MB")
 for i, r in enumerate(rows):
     if r['change'] == '1':
         lo, hi = max(1, i - 3), min(len(rows), i + 11)

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/texture.h"
 #include "game/main.h"
+#include "game/ui/play/pictures.h"
 #include "game/ui/play/props.h"
 #include "game/ui/play/rules.h"
 #include "game/ui/screens.h"
@@ -22,20 +24,6 @@
 namespace bridge {
 
 using play::Props;
-
-namespace {
-
-const char* backgroundOf(int world) {
-  switch (world) {
-    case 1: return "gfx/bridge_bg_1.png";
-    case 2: return "gfx/bridge_bg_2.png";
-    case 3: return "gfx/canyon.png";
-    case 4: return "gfx/chalk_walk.png";
-    default: return "gfx/final_bg.png";
-  }
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Helpers
@@ -87,7 +75,7 @@ void BridgeScene::buildView() {
     return img;
   };
 
-  auto* b = v.make<qm::Image>(backgroundOf(world_), c.xMax - c.xMin, c.yMax - c.yMin);
+  auto* b = v.make<qm::Image>(play::bridge_background(world_), c.xMax - c.xMin, c.yMax - c.yMin);
   b->name = "gfx_bg";
   b->x = cx;
   b->y = cy;
@@ -210,6 +198,11 @@ void BridgeScene::showWill() {
 }
 
 void BridgeScene::showDid() {
+  // The cave of this level comes next (a world's last stage goes back to
+  // the picker): its pictures get ready while the bridge is played, and
+  // whatever the screens before used goes.
+  qm::expectPictures(stage_ < 7 ? play::cave_pictures(level_) : std::vector<std::string>{});
+
   auto& ph = engine().physics();
   // The screen that was left may have stopped the shared world after this
   // one was built: run it again and give back any creature body it took.

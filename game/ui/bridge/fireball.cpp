@@ -32,8 +32,11 @@ void Fireball::park() {
 void Fireball::addBody() {
   auto* g = gfx_.get();
   if (!g) return;
-  const auto d = play::body_def(n_ == 1 ? play::Body::Fb1 : play::Body::Fb2, qm::BodyType::Dynamic,
-                                {qm::ShapeDef::circle(6, 1, 1, 0.05).group(-1)});
+  auto d = play::body_def(n_ == 1 ? play::Body::Fb1 : play::Body::Fb2, qm::BodyType::Dynamic,
+                          {qm::ShapeDef::circle(6, 1, 1, 0.05).group(-1)});
+  // A fireball never turns: it is drawn upright, and a body that cannot
+  // spin needs no putting back upright every frame.
+  d.fixedRotation = true;
   if (auto* b = ctx_.physics.addBody(g, d)) b->setGravityScale(0);   // parked: still until thrown
 }
 

@@ -6,16 +6,20 @@ namespace bridge {
 
 using play::Props;
 
-void Flyer::make() {
-  const char* sheet = nullptr;
-  double scale = 1;
-  switch (ctx_.world) {
-    case 1: sheet = "bat"; scale = 1; break;
-    case 2: sheet = "eyeball"; scale = 0.75; break;
-    case 3: sheet = "phoenix"; scale = 0.75; break;
-    case 5: sheet = "twin"; scale = 0.5; break;
-    default: return;   // no flyer in world 4
+const char* Flyer::sheet_of(int world) {
+  switch (world) {
+    case 1: return "bat";
+    case 2: return "eyeball";
+    case 3: return "phoenix";
+    case 5: return "twin";
+    default: return nullptr;   // no flyer in world 4
   }
+}
+
+void Flyer::make() {
+  const char* sheet = sheet_of(ctx_.world);
+  if (!sheet) return;
+  const double scale = ctx_.world == 1 ? 1 : ctx_.world == 5 ? 0.5 : 0.75;
   const double W = ctx_.W, H = ctx_.H;
   const bool mirrored = ctx_.mirrored;
   auto* f = ctx_.sheets.make(ctx_.view, sheet, "gfx_flyer");

@@ -17,6 +17,8 @@ class Flyer {
   // Makes the world's flyer above everything made so far, just off the
   // entry side's edge (nothing in world 4).
   void make();
+  // The sheet of the world's flyer, or nullptr (world 4).
+  static const char* sheet_of(int world);
   void start();   // the first pass half a second on (never on level 35)
   void stop();    // no further pass
 

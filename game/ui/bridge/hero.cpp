@@ -87,6 +87,9 @@ void BridgeScene::updateHero() {
     if (auto* b = h->body()) {
       b->setLinearVelocity(0, 0);
       b->setGravityScale(0);   // no sag below the door between two ticks
+      // Nor any spin, as while held: the body then stays where the door
+      // puts it, and putting it there again moves nothing.
+      if (!b->isFixedRotation()) b->setFixedRotation(true);
     }
   } else {
     // In play: visible, pulled down to the walkway, facing its way.

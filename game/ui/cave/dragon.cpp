@@ -20,6 +20,8 @@ Look look_of(int level, int world) {
 
 }  // namespace
 
+const char* Dragon::sheet_of(int level, int world) { return look_of(level, world).sheet; }
+
 Dragon::Dragon(play::Sheets& sheets, qm::Group& layer, const level_mapper::LevelRow& row, int level, int world,
                Area area)
     : area_(area), visible_(row.dragon_visible) {

@@ -17,6 +17,9 @@ class Dragon {
   Dragon(play::Sheets& sheets, qm::Group& layer, const level_mapper::LevelRow& row, int level, int world,
          Area area);
 
+  // The sheet of the dragon's look on `level` of `world`.
+  static const char* sheet_of(int level, int world);
+
   // At the left edge, flying right, wings going.
   void place();
   // One frame of its flight: 5 units a frame, turning about at the

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "game/ui/cave/cave_scene.h"
+#include "engine/texture.h"
+#include "game/ui/play/pictures.h"
 #include "game/ui/play/bodies.h"
 #include "game/util/progress.h"
 #include "game/util/sfx_mgr.h"
@@ -185,6 +187,8 @@ void CaveScene::completeLevel() {
   tween(hero_.get(), play::Props().x(exitX_).y(exitY_).xScale(sx).yScale(0.1).alpha(0), 250);
   // Progress (stores die_cnt_on_this_screen 0, on_deck, level, badge).
   progress::advance_after_cave(level_);
+  // The next level's bridge: its pictures get ready while the tally runs.
+  qm::expectPictures(play::bridge_pictures(level_ + 1));
   // The tally, then the bridge of the next level.
   tally_.run(counts_, world_, hero_.get(), exitX_, exitY_, [this] {
     if (leaving_) return;

@@ -543,6 +543,38 @@ INSTANTIATE_TEST_SUITE_P(Hero, ReleaseSound,
                          ::testing::Values(ReleaseCase{false, true}, ReleaseCase{true, false}),
                          [](const auto& info) { return std::string(info.param.dead ? "Dead" : "Alive"); });
 
+// Fireballs are drawn upright and never spin, in the air or lying on the
+// walkway; the hero waiting in the entry door stands still there. Neither
+// needs putting back every frame (a body moved by hand is teleported, which
+// costs the physics a fresh search for contacts).
+TEST(Fireballs, NeitherTheyNorTheWaitingHeroSpin) {
+  BridgeRun r(34);
+  auto& s = r.scene();
+  r.untilPlayable();
+  qm::DisplayObject* balls[2] = {s.cast()->fireballs[0].sprite(), s.cast()->fireballs[1].sprite()};
+  const double doorX = r.obj("gfx_door_1")->x;
+  int thrown = 0, landed = 0;
+  for (int i = 0; i < 900; ++i) {
+    r.frames(1);
+    ASSERT_TRUE(s.waiting());
+    const qm::DisplayObject& h = r.hero();
+    ASSERT_NE(h.body(), nullptr);
+    EXPECT_EQ(h.rotation, 0) << "frame " << i;
+    EXPECT_EQ(h.body()->angularVelocity(), 0) << "frame " << i;
+    EXPECT_NEAR(h.x, doorX, 1e-3) << "frame " << i;
+    EXPECT_NEAR(h.y, 0.685 * r.H(), 1e-3) << "frame " << i;
+    for (qm::DisplayObject* f : balls) {
+      ASSERT_NE(f->body(), nullptr);
+      EXPECT_EQ(f->rotation, 0) << "frame " << i;
+      EXPECT_EQ(f->body()->angularVelocity(), 0) << "frame " << i;
+      thrown += f->x > 0 && f->x < r.W() && f->y < 0.7 * r.H();
+      landed += std::fabs(f->y - 0.74 * r.H()) < 1e-6;
+    }
+  }
+  EXPECT_GT(thrown, 0) << "the fireballs flew";
+  EXPECT_GT(landed, 0) << "and lay on the walkway";
+}
+
 TEST(Fireballs, ALandedFireballStillKills) {
   BridgeRun r(1);
   auto& s = r.scene();
