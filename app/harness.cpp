@@ -160,6 +160,8 @@ void Harness::gotoScene(const std::string& scene, qm::Effect e, double ms) {
 
 nlohmann::json Harness::state() { return engine_->state(); }
 
+std::string Harness::stateText() { return engine_->stateText(); }
+
 bool Harness::screenshot(const std::string& path, std::string* why) { return engine_->screenshot(path, why); }
 
 bool Harness::closeRequested() const { return engine_->platform().closeRequested(); }

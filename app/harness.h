@@ -51,6 +51,7 @@ class Harness {
   bool gameStarted() const { return gameStarted_; }
   void gotoScene(const std::string& scene, qm::Effect e = qm::Effect::None, double ms = 0);
   nlohmann::json state();                   // the automation state (clears events)
+  std::string stateText();                  // the same as one line of JSON text, state().dump()
   bool screenshot(const std::string& path, std::string* why = nullptr);
   bool closeRequested() const;
 

@@ -223,7 +223,7 @@ bool ScriptRunner::run(const Command& c) {
       h_.engine().scenes().gotoOrRebuild(c.text, c.effect, c.n[0]);
       break;
     case K::State:
-      out_ << h_.state().dump() << '\n';
+      out_ << h_.stateText() << '\n';
       out_.flush();
       break;
     case K::Screenshot:

@@ -150,6 +150,9 @@ class Engine {
 
   // Automation: the whole state as one JSON object (see the app's script docs).
   nlohmann::json state();
+  // The same state as one line of JSON text, byte for byte state().dump(),
+  // written without building the objects' tree (the script's `state`).
+  std::string stateText();
   // Contributors run in order of registration, for the engine's life.
   void addStateContributor(StateContributor fn);
 
@@ -183,6 +186,8 @@ class Engine {
   SDL_Renderer* shotRenderer_ = nullptr;
   std::unique_ptr<Renderer> shotDrawer_;
   void releaseOffscreen();
+  nlohmann::json stateWithout(bool objectsPlaceholder);
+  void addEvents(nlohmann::json& state);
   static void onObjectRemoved(DisplayObject* obj);
 };
 

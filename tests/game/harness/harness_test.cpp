@@ -219,6 +219,43 @@ TEST(HarnessState, ReportsSceneContentVarsAndNamedObjects) {
   EXPECT_TRUE(h.objectState("nobody").is_null());
 }
 
+// The script's `state` line is written straight from the objects; it must be
+// the very bytes of the state's own dump(), on real screens and for the
+// values a writer gets wrong: duplicate names, escapes and UTF-8 in texts,
+// sprites, bodies, whole and huge numbers, and logged events.
+TEST(HarnessState, TheStateLineIsTheStatesDump) {
+  app::RunOptions o;
+  o.assetsDir = QM_SOURCE_RES;
+  app::Harness h(o);
+  auto same = [&h](const char* where) {
+    SCOPED_TRACE(where);
+    h.state();   // the events so far taken: both forms below see the same one line
+    const std::string line = std::string("a line with \"quotes\" and \u00e9 in ") + where;
+    qm::log("test", line);
+    const std::string text = h.stateText();
+    qm::log("test", line);
+    EXPECT_EQ(text, h.state().dump());
+  };
+  h.wait(3500);
+  same("the menu");
+  h.set("on_deck", 2);
+  h.gotoScene("bridge");
+  h.wait(400);
+  h.drag(60, 400, 160, 400, 500);
+  qm::Group& root = h.engine().stage().root();
+  auto* odd = root.make<qm::Text>("tab\there \"q\" \\ \u00e9\u00e8 \x01 line\nnext", qm::Text::systemFont(), 12);
+  odd->name = "gfx_player_run";   // a second object of a name already shown: the first is reported
+  auto* big = root.make<qm::Rect>(10, 10);
+  big->name = "weird \"name\"";
+  big->x = 1e21;
+  big->y = -123456.0;
+  big->rotation = 1e-7;
+  same("the bridge, level 2");
+  h.gotoScene("cave");
+  h.wait(1500);
+  same("the cave");
+}
+
 TEST(HarnessState, EventsAreThoseSinceThePreviousState) {
   app::Harness h(bare());
   qm::setConsoleEcho(false);
