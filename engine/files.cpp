@@ -114,8 +114,27 @@ struct Placed {
   }
 };
 
+// Where a write to `path` puts its bytes: `path` itself or, when it is a
+// symbolic link (the player keeps the file elsewhere, say in a synced
+// folder), the file the links lead to, so that the rename replaces that and
+// the link stays a link. A link to nothing yet leads to where the file will
+// be; a link into a folder that is not there (not mounted) is replaced by the
+// file itself, as it always was: the progress is kept before the link.
+std::string writtenPath(const std::string& path) {
+  fs::path p = path;
+  std::error_code ec;
+  for (int hops = 0; hops < 16 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) return path;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  if (p.string() != path && !fs::is_directory(p.parent_path(), ec)) return path;
+  return p.string();
+}
+
 std::string replaceFile(const std::string& path, const std::string& text, bool sync, Placed* placed = nullptr) {
-  const std::string tmp = path + ".tmp";
+  const std::string target = writtenPath(path);
+  const std::string tmp = target + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot write " + tmp + ": " + std::strerror(errno);
   const char* p = text.data();
@@ -136,7 +155,7 @@ std::string replaceFile(const std::string& path, const std::string& text, bool s
   if (placed && ok && ::fstat(fd, &st) == 0) *placed = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
   else if (placed) *placed = Placed{};
   if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false;
   if (!ok) {
     const std::string why = "cannot write " + path + ": " + std::strerror(errno);
     ::unlink(tmp.c_str());
@@ -158,7 +177,7 @@ std::string syncFile(const std::string& path) {
   const int err = errno;
   ::close(fd);
   if (!ok) return "cannot flush " + path + " to disk: " + std::strerror(err);
-  const std::string dir = fs::path(path).parent_path().string();
+  const std::string dir = fs::path(writtenPath(path)).parent_path().string();   // where the rename was
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);   // some file systems refuse a directory fsync; the rename is then as safe as it gets

@@ -80,6 +80,52 @@ TEST_F(EngineTest, AWriteThatKeepsFailingIsToldOnceUntilOneSucceeds) {
   Files::setBackgroundWrites(false);
 }
 
+// A file that is a symbolic link (the player keeps it elsewhere, say in a
+// synced folder) stays a link: the write replaces what it points at, and
+// leaves no temporary beside either. A link into a folder that is not there
+// gives way to the file itself, so the progress is still kept. Inline and
+// background writes alike.
+TEST_F(EngineTest, AtomicWriteThroughASymbolicLinkKeepsTheLink) {
+  Engine& e = start();
+  const fs::path docs = e.files().documentPath("");
+  fs::create_directories(docs / "kept" / "deep");
+  struct Case {
+    const char* what;
+    fs::path link, target;   // target: where the text must end up
+    std::vector<std::pair<fs::path, fs::path>> links;   // made before the write: link -> points to
+  };
+  const std::vector<Case> cases = {
+      {"relative link", docs / "a.json", docs / "kept" / "a.json", {{docs / "a.json", "kept/a.json"}}},
+      {"absolute link", docs / "b.json", docs / "kept" / "b.json", {{docs / "b.json", docs / "kept" / "b.json"}}},
+      {"a link to a link", docs / "c.json", docs / "kept" / "deep" / "c.json",
+       {{docs / "c.json", "kept/c-link.json"}, {docs / "kept" / "c-link.json", "deep/c.json"}}},
+      {"a link to a file not made yet", docs / "d.json", docs / "kept" / "d.json",
+       {{docs / "d.json", "kept/d.json"}}},
+      {"a link into a missing folder", docs / "e.json", docs / "e.json", {{docs / "e.json", "unmounted/e.json"}}},
+  };
+  for (bool background : {false, true}) {
+    Files::setBackgroundWrites(background);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (background ? ", background" : ", inline"));
+      for (const auto& [from, to] : c.links) {
+        fs::remove(from);
+        fs::create_symlink(to, from);
+      }
+      const bool keepsLink = c.link != c.target;
+      if (keepsLink) fs::remove(c.target);
+      if (keepsLink && std::string(c.what) != "a link to a file not made yet") std::ofstream(c.target) << "old";
+      ASSERT_TRUE(Files::writeTextAtomic(c.link.string(), "new"));
+      ASSERT_TRUE(Files::flushWrites());
+      EXPECT_EQ(fs::is_symlink(c.link), keepsLink);
+      std::ifstream in(c.target, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+      EXPECT_FALSE(fs::exists(c.link.string() + ".tmp"));
+      EXPECT_FALSE(fs::exists(c.target.string() + ".tmp"));
+    }
+  }
+  Files::setBackgroundWrites(false);
+}
+
 // Background writes: the caller never waits for the disk, reads see the
 // newest text at once, the disk ends with the newest text, and a failure
 // found in the background still reaches the console and the caller.
