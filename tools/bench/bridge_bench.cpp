@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tools/bench/measured.h"
+#include "tools/bench/replayed_moves.h"
 #include "tools/bench/world_copy.h"
 #include <box2d/box2d.h>
 
@@ -194,31 +195,7 @@ BENCHMARK(BM_BridgeBox2DReplayedStep)
 // calls those are is untimed.
 void BM_BridgeBox2DReplayedMovesStep(benchmark::State& st) {
   BusyBridge b(false);
-  qm::Physics& ph = b.h->engine().physics();
-  qmbench::Recording rec([](const b2Body& body) { return qm::box2d::serial(body); });
-  ph.setBeforeWorldStep([&] { rec.capture(*qm::box2d::world(ph)); });
-  b.h->frames(600);
-  ph.setBeforeWorldStep(nullptr);
-  if (rec.frames.empty() || rec.jointsChanged) {
-    st.SkipWithError("the bridge's touch joints changed while recording");
-    return;
-  }
-  b2World* src = qm::box2d::world(ph);
-  qmbench::Replay replay(rec, src->GetGravity(), src->GetAllowSleeping());
-  qmbench::Moves moves;
-  moves.reserve(64);
-  std::size_t i = 0;
-  long calls = 0;
-  // Timed by hand around the measured unit alone (see the cave's floor).
-  for (auto _ : st) {
-    replay.plan(i++ % rec.frames.size(), moves);
-    calls += static_cast<long>(moves.size());
-    const auto t0 = std::chrono::steady_clock::now();
-    qmbench::measuredMovesAndStep(moves, replay.world);
-    st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  st.counters["recorded_steps"] = static_cast<double>(rec.frames.size());
-  st.counters["moves_per_step"] = i ? static_cast<double>(calls) / static_cast<double>(i) : 0;
+  qmbench::replayedMovesStep(st, b.h->engine().physics(), [&] { b.h->frames(600); }, "bridge");
 }
 BENCHMARK(BM_BridgeBox2DReplayedMovesStep)
     ->Unit(benchmark::kMicrosecond)

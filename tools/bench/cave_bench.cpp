@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tools/bench/measured.h"
+#include "tools/bench/replayed_moves.h"
 #include "tools/bench/world_copy.h"
 
 #include <box2d/box2d.h>
@@ -251,37 +252,12 @@ BENCHMARK(BM_CaveBox2DReplayedStep)->Unit(benchmark::kMicrosecond)->Apply(qmbenc
 // calls those are is untimed.
 void BM_CaveBox2DReplayedMovesStep(benchmark::State& st) {
   BusyCave c(false);
-  qm::Physics& ph = c.h->engine().physics();
-  qmbench::Recording rec([](const b2Body& b) { return qm::box2d::serial(b); });
-  ph.setBeforeWorldStep([&] { rec.capture(*qm::box2d::world(ph)); });
-  for (int k = 0; k < 600 && !c.scene().dead(); ++k) {
-    c.h->engine().step();
-    c.dodge();
-  }
-  ph.setBeforeWorldStep(nullptr);
-  if (rec.frames.empty() || rec.jointsChanged) {
-    st.SkipWithError("the cave's touch joints changed while recording");
-    return;
-  }
-  b2World* src = qm::box2d::world(ph);
-  qmbench::Replay replay(rec, src->GetGravity(), src->GetAllowSleeping());
-  qmbench::Moves moves;
-  moves.reserve(64);
-  std::size_t i = 0;
-  long calls = 0;
-  // Timed by hand around the measured unit alone: pausing and resuming the
-  // benchmark's own timers every step would cost about as much as the step.
-  for (auto _ : st) {
-    replay.plan(i++ % rec.frames.size(), moves);
-    calls += static_cast<long>(moves.size());
-    const auto t0 = std::chrono::steady_clock::now();
-    qmbench::measuredMovesAndStep(moves, replay.world);
-    st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  st.counters["bodies"] = static_cast<double>(replay.world.GetBodyCount());
-  st.counters["joints"] = static_cast<double>(replay.world.GetJointCount());
-  st.counters["recorded_steps"] = static_cast<double>(rec.frames.size());
-  st.counters["moves_per_step"] = i ? static_cast<double>(calls) / static_cast<double>(i) : 0;
+  qmbench::replayedMovesStep(st, c.h->engine().physics(), [&] {
+    for (int k = 0; k < 600 && !c.scene().dead(); ++k) {
+      c.h->engine().step();
+      c.dodge();
+    }
+  }, "cave");
 }
 BENCHMARK(BM_CaveBox2DReplayedMovesStep)
     ->Unit(benchmark::kMicrosecond)
