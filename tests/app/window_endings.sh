@@ -63,7 +63,7 @@ end_by() {   # end_by HOW: a recorded session with progress of its own, ended th
   # (The X and OpenGL drivers keep allocations LeakSanitizer cannot name once
   # they are unloaded; the game's own are checked by the headless tests.)
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
-    "$exe" --size 360x640 --data-dir "$data" --record "$rec" 2>"$dir/err.txt" &
+    "$exe" --size 360x640 --data-dir "$data" --record "$rec" --frame-stats "$dir/$how.frames" 2>"$dir/err.txt" &
   local pid=$! wid=""
   for _ in $(seq 1 200); do
     wid=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1 || true)
@@ -72,9 +72,17 @@ end_by() {   # end_by HOW: a recorded session with progress of its own, ended th
     sleep 0.05
   done
   [ -n "$wid" ] || { kill -9 "$pid" 2>/dev/null || true; fail "$how: no window"; }
-  # The splash plays and steps go by; a sanitizer build on a busy machine
-  # can take a couple of seconds before its first step.
-  sleep 4
+  # The splash plays and steps go by. The end is made only once the loop has
+  # stepped: the frame-times file (written in blocks as the loop turns) shows
+  # a turn with steps in it. A sanitizer build on a busy machine can take
+  # several seconds to get there, so the wait is for that, not for a time.
+  local turns=0
+  while [ "$turns" -lt 600 ] && kill -0 "$pid" 2>/dev/null &&
+    ! awk -F'\t' 'NR > 1 && $3 > 0 { found = 1; exit } END { exit !found }' "$dir/$how.frames" 2>/dev/null; do
+    sleep 0.05
+    turns=$((turns + 1))
+  done
+  sleep 0.5
   case "$how" in
     wm-close) wm_close "$wid" ;;
     windowkill | windowclose) xdotool "$how" "$wid" ;;
